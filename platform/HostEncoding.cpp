@@ -1,0 +1,55 @@
+#include "korvel/platform/HostEncoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace hostencoding {
+namespace {
+
+// One conversion through iconv; false on any sequence it cannot convert.
+// A fresh descriptor per call keeps this free of shared state; conversions
+// happen once per file access or caption, never in a loop.
+// With Lossy, a sequence that cannot be converted becomes one '?' instead.
+bool Convert(const char* To, const char* From, std::string_view In, std::string& Out, bool Lossy = false) {
+    iconv_t Cd = iconv_open(To, From);
+    if (Cd == reinterpret_cast<iconv_t>(-1)) return false;
+    Out.assign(In.size() * 4 + 4, '\0');
+    char* Src = const_cast<char*>(In.data());
+    size_t SrcLeft = In.size();
+    char* Dst = Out.data();
+    size_t DstLeft = Out.size();
+    bool Ok = true;
+    while (Ok && SrcLeft > 0) {
+        if (iconv(Cd, &Src, &SrcLeft, &Dst, &DstLeft) != static_cast<size_t>(-1)) continue;
+        Ok = Lossy && (errno == EILSEQ || errno == EINVAL) && DstLeft > 0;
+        if (Ok) {
+            *Dst++ = '?';
+            --DstLeft;
+            ++Src;
+            --SrcLeft;
+        }
+    }
+    if (Ok) Ok = iconv(Cd, nullptr, nullptr, &Dst, &DstLeft) != static_cast<size_t>(-1);
+    iconv_close(Cd);
+    Out.resize(Out.size() - DstLeft);
+    return Ok;
+}
+
+}  // namespace
+
+bool Cp932ToUtf8(std::string_view In, std::string& Out) {
+    if (!Convert("UTF-8", "CP932", In, Out)) return false;
+    std::string Back;
+    return Convert("CP932", "UTF-8", Out, Back) && Back == In;
+}
+
+bool Utf8ToCp932(std::string_view In, Text& Out) { return Convert("CP932", "UTF-8", In, Out); }
+
+Text Utf8ToCp932Lossy(std::string_view In) {
+    Text Out;
+    Convert("CP932", "UTF-8", In, Out, true);
+    return Out;
+}
+
+}  // namespace hostencoding

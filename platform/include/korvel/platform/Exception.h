@@ -1,0 +1,64 @@
+// Exception: the base of every error the platform and the program raise,
+// each carrying its user-facing message as code page 932 bytes.
+#pragma once
+
+#include <exception>
+
+#include "korvel/platform/Text.h"
+
+class Exception : public std::exception {
+public:
+    explicit Exception(Text Message) : message_(std::move(Message)) {}
+
+    // The message exactly as it will be shown, in code page 932.
+    const Text& Message() const noexcept { return message_; }
+    // The same bytes as Message().
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    Text message_;
+};
+
+// The platform's errors. Each is built with its message by the factory beside
+// it, so that a message exists in one place only.
+
+// A line index outside the list.
+class EStringListError : public Exception {
+public:
+    using Exception::Exception;
+    // "リストのインデックスが範囲を超えています (Index)"
+    static EStringListError IndexOutOfRange(int Index);
+};
+
+// A file that exists but cannot be opened for reading.
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+    // "ファイル Path は開けません"
+    static EFOpenError CannotOpen(const Text& Path);
+};
+
+// A file that cannot be created or replaced.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+    // "ファイル Path を作成できません"
+    static EFCreateError CannotCreate(const Text& Path);
+};
+
+// A write that failed after the file was opened (a full disk included).
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+    // "ストリームへの書き込みエラー"
+    static EWriteError WriteFailed();
+};
+
+// A path whose code page 932 bytes have no faithful form in the host's
+// file-name encoding; raised instead of touching some other file.
+class EPathEncoding : public Exception {
+public:
+    using Exception::Exception;
+    // "ファイル名 Path はこのシステムでは使えません"
+    static EPathEncoding NotRepresentable(const Text& Path);
+};

@@ -1,0 +1,34 @@
+// Host: the one seam between the program and the operating system — files and
+// the running executable's path. Tests put their own Host behind a component.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "korvel/platform/Text.h"
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // True when Path names an existing file; a directory, or nothing, is false.
+    virtual bool FileExists(const Text& Path) = 0;
+
+    // Every byte of the file, read in one go.
+    // Throws EFOpenError when the file cannot be opened or read.
+    virtual std::string ReadFile(const Text& Path) = 0;
+
+    // Makes the file hold exactly Bytes, atomically: a reader sees the former
+    // contents or the new ones, never a mixture, and on any failure the former
+    // file is left as it was and no temporary file remains.
+    // Throws EFCreateError when the file cannot be created or replaced, and
+    // EWriteError when writing fails once it has begun.
+    virtual void WriteFile(const Text& Path, std::string_view Bytes) = 0;
+
+    // The full path of the running executable, or empty when the process has
+    // no application to speak of.
+    virtual Text ExecutablePath() = 0;
+
+    // The real operating system.
+    static Host& Default();
+};

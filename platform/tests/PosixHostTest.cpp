@@ -1,0 +1,185 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "TempDir.h"
+#include "korvel/platform/Exception.h"
+#include "korvel/platform/Host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ファイル <path> を作成できません / ファイル <path> は開けません
+Text CannotCreate(const Text& Path) {
+    return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+}
+Text CannotOpen(const Text& Path) { return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xCD\x8A" "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1"; }
+
+// Runs Body as an unprivileged user when we are root, for whom permission
+// bits mean nothing; Body returns an empty text on success or what went wrong.
+void AsUnprivileged(const std::function<std::string()>& Body) {
+    if (::geteuid() != 0) {
+        const std::string Problem = Body();
+        EXPECT_EQ(Problem, "");
+        return;
+    }
+    int Pipe[2];
+    ASSERT_EQ(::pipe(Pipe), 0);
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        ::close(Pipe[0]);
+        std::string Problem;
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) Problem = "cannot drop privileges";
+        if (Problem.empty()) Problem = Body();
+        (void)!::write(Pipe[1], Problem.data(), Problem.size());
+        ::_exit(0);
+    }
+    ::close(Pipe[1]);
+    std::string Problem;
+    char Buffer[512];
+    for (ssize_t N; (N = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Problem.append(Buffer, static_cast<size_t>(N));
+    ::close(Pipe[0]);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    EXPECT_EQ(Problem, "");
+}
+
+// Expects Call to throw E with Message; returns what went wrong, if anything.
+template <typename E>
+std::string Expect(const std::function<void()>& Call, const Text& Message) {
+    try {
+        Call();
+    } catch (const E& Error) {
+        return Error.Message() == Message ? "" : "message: " + Error.Message();
+    } catch (const std::exception& Other) {
+        return std::string("other error: ") + Other.what();
+    }
+    return "no error";
+}
+
+class PosixHostTest : public testing::Test {
+protected:
+    TempDir Dir;
+    Host& H = Host::Default();
+    std::string File = Dir / "tool.ini";
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> Names;
+        for (const auto& E : fs::directory_iterator(Dir.Path())) Names.push_back(E.path().filename());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+};
+
+TEST_F(PosixHostTest, WriteCreatesReplacesAndReadsBack) {
+    EXPECT_FALSE(H.FileExists(File));
+    H.WriteFile(File, "a\r\n");
+    EXPECT_TRUE(H.FileExists(File));
+    EXPECT_EQ(H.ReadFile(File), "a\r\n");
+    ::chmod(File.c_str(), 0640);
+    H.WriteFile(File, "");
+    EXPECT_EQ(Dir.Read("tool.ini"), "");
+    struct stat St;
+    ASSERT_EQ(::stat(File.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"tool.ini"});  // no temporary file left
+}
+
+TEST_F(PosixHostTest, LeftoverTemporaryFileIsRemovedByTheNextSave) {
+    Dir.Write(".tool.ini.tmp", "half a save");
+    H.WriteFile(File, "x");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"tool.ini"});
+}
+
+TEST_F(PosixHostTest, WritesThroughLinksAndKeepsThem) {
+    Dir.Write("real.ini", "old");
+    fs::create_symlink("real.ini", Dir / "middle.ini");
+    fs::create_symlink(Dir / "middle.ini", File);
+    H.WriteFile(File, "new");
+    EXPECT_TRUE(fs::is_symlink(File));
+    EXPECT_TRUE(fs::is_symlink(Dir / "middle.ini"));
+    EXPECT_EQ(Dir.Read("real.ini"), "new");
+    EXPECT_EQ(H.ReadFile(File), "new");
+}
+
+TEST_F(PosixHostTest, RefusesWhatASaveMustNotReplace) {
+    fs::create_directory(Dir / "adir.ini");
+    fs::create_symlink("nowhere.ini", Dir / "dangling.ini");
+    fs::create_symlink("loop.ini", Dir / "loop.ini");
+    for (const char* Name : {"adir.ini", "dangling.ini", "loop.ini", "missing/tool.ini"}) {
+        const std::string Path = Dir / Name;
+        EXPECT_EQ(Expect<EFCreateError>([&] { H.WriteFile(Path, "x"); }, CannotCreate(Path)), "") << Name;
+    }
+    EXPECT_FALSE(fs::exists(Dir / "nowhere.ini"));
+    EXPECT_TRUE(fs::is_directory(Dir / "adir.ini"));
+}
+
+TEST_F(PosixHostTest, ReadFailuresAreOpenErrors) {
+    fs::create_directory(Dir / "adir.ini");
+    EXPECT_FALSE(H.FileExists(Dir / "adir.ini"));
+    EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / "adir.ini"); }, CannotOpen(Dir / "adir.ini")), "");
+    EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / "none.ini"); }, CannotOpen(Dir / "none.ini")), "");
+}
+
+TEST_F(PosixHostTest, PermissionsAreHonoured) {
+    Dir.Write("tool.ini", "former");
+    Dir.Write("locked.ini", "secret");
+    ::chmod(Dir.Path().c_str(), 0755);
+    ::chmod(File.c_str(), 0444);
+    ::chmod((Dir / "locked.ini").c_str(), 0);
+    AsUnprivileged([&]() -> std::string {
+        // A read-only file in a folder we cannot write either.
+        std::string Problem = Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
+        if (Problem.empty())
+            Problem = Expect<EFCreateError>([&] { H.WriteFile(Dir / "fresh.ini", "new"); }, CannotCreate(Dir / "fresh.ini"));
+        if (Problem.empty())
+            Problem = Expect<EFOpenError>([&] { H.ReadFile(Dir / "locked.ini"); }, CannotOpen(Dir / "locked.ini"));
+        return Problem;
+    });
+    EXPECT_EQ(Dir.Read("tool.ini"), "former");
+    EXPECT_FALSE(fs::exists(Dir / "fresh.ini"));
+}
+
+TEST_F(PosixHostTest, ReadOnlyFileInAWritableFolderIsNotReplaced) {
+    Dir.Write("tool.ini", "former");
+    ::chmod(Dir.Path().c_str(), 0777);
+    ::chmod(File.c_str(), 0444);
+    AsUnprivileged([&] { return Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File)); });
+    EXPECT_EQ(Dir.Read("tool.ini"), "former");
+}
+
+TEST_F(PosixHostTest, PathsTheHostCannotNameAreRefused) {
+    // A lone lead byte, and a duplicate encoding that would come back as another code.
+    for (const Text& Name : {Text("\x81"), Text("\xED\x40.ini")}) {
+        const Text Path = Dir.Path() + "/" + Name;
+        // ファイル名 <path> はこのシステムでは使えません
+        const Text Message = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC " + Path +
+                             " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83" "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+        EXPECT_EQ(Expect<EPathEncoding>([&] { H.WriteFile(Path, "x"); }, Message), "") << Name;
+        EXPECT_EQ(Expect<EPathEncoding>([&] { H.FileExists(Path); }, Message), "") << Name;
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+TEST_F(PosixHostTest, JapaneseNamesGoToDiskAsUtf8) {
+    const Text Name = "\x90\xDD\x92\xE8.ini";  // 設定.ini
+    H.WriteFile(Dir.Path() + "/" + Name, "x");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"設定.ini"});
+    EXPECT_TRUE(H.FileExists(Dir.Path() + "/" + Name));
+}
+
+TEST(PosixHostExecutableTest, ExecutablePathIsThisTestProgram) {
+    const Text Path = Host::Default().ExecutablePath();
+    EXPECT_EQ(fs::path(Path).filename(), "korvel_platform_tests");
+    EXPECT_TRUE(fs::path(Path).is_absolute());
+}
+
+}  // namespace

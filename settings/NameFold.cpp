@@ -1,0 +1,191 @@
+#include "NameFold.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include "Cp932.h"
+
+namespace namefold {
+namespace {
+
+#include "Cp932FoldTable.inc"
+
+// Lead bytes that have at least one folding pair; each gets a 256-entry page, every other lead
+// byte folds nothing. A handful of pages keeps the tables within a few cache-friendly kilobytes.
+constexpr std::size_t CountFoldingLeads() {
+    std::array<bool, 256> Seen{};
+    std::size_t Count = 0;
+    for (const auto& Pair : kCp932FoldPairs) {
+        if (Pair[0] > 0xFF && !Seen[Pair[0] >> 8]) {
+            Seen[Pair[0] >> 8] = true;
+            ++Count;
+        }
+    }
+    return Count;
+}
+
+constexpr std::size_t kPageCount = CountFoldingLeads();
+static_assert(kPageCount < 256, "page numbers are stored in a byte");
+
+struct FoldTables {
+    std::array<unsigned char, 256> Single;  // canonical byte of a one-byte character
+    std::array<std::uint8_t, 256> PageOf;   // 1 + page of a lead byte; 0: the lead folds nothing
+    std::array<std::array<std::uint16_t, 256>, kPageCount> Pages;  // canonical code by trail byte
+};
+
+FoldTables BuildTables() {
+    FoldTables T{};
+    for (unsigned Byte = 0; Byte < 256; ++Byte) T.Single[Byte] = static_cast<unsigned char>(Byte);
+    std::size_t Used = 0;
+    for (const auto& [Code, Canonical] : kCp932FoldPairs) {
+        if (Code <= 0xFF) {
+            T.Single[Code] = static_cast<unsigned char>(Canonical);
+            continue;
+        }
+        const unsigned Lead = Code >> 8;
+        if (T.PageOf[Lead] == 0) {
+            T.PageOf[Lead] = static_cast<std::uint8_t>(++Used);
+            auto& Page = T.Pages[Used - 1];
+            for (unsigned Trail = 0; Trail < 256; ++Trail) {
+                Page[Trail] = static_cast<std::uint16_t>(Lead << 8 | Trail);
+            }
+        }
+        T.Pages[T.PageOf[Lead] - 1][Code & 0xFF] = Canonical;
+    }
+    return T;
+}
+
+const FoldTables& Tables() {
+    static const FoldTables Built = BuildTables();
+    return Built;
+}
+
+std::uint16_t FoldDoubleByte(const FoldTables& T, unsigned char Lead, unsigned char Trail) {
+    const std::uint8_t Page = T.PageOf[Lead];
+    return Page == 0 ? static_cast<std::uint16_t>(Lead << 8 | Trail) : T.Pages[Page - 1][Trail];
+}
+
+// Eight bytes at once for the common all-ASCII stretch of a name. Every byte below 0x80 is a
+// character of its own, so no double-byte character can be split here.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+constexpr std::uint64_t FoldAsciiWord(std::uint64_t Word) {
+    // With every byte below 0x80, adding at most 0x1F never carries into the next byte.
+    const std::uint64_t AtLeastA = Word + kOnes * (0x80 - 'a');
+    const std::uint64_t AboveZ = Word + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t Lower = AtLeastA & ~AboveZ & kHighBits;
+    return Word ^ (Lower >> 2);  // 0x80 >> 2 is the 0x20 between the two cases
+}
+
+// The word path must fold exactly as the generated table does, or equal names would hash apart.
+constexpr bool AsciiWordFoldMatchesTable() {
+    std::array<std::uint64_t, 0x80> Expected{};
+    for (unsigned Byte = 0; Byte < 0x80; ++Byte) Expected[Byte] = Byte;
+    for (const auto& Pair : kCp932FoldPairs) {
+        if (Pair[0] < 0x80) Expected[Pair[0]] = Pair[1];
+    }
+    for (unsigned Byte = 0; Byte < 0x80; ++Byte) {
+        if (FoldAsciiWord(Byte * kOnes) != Expected[Byte] * kOnes) return false;
+    }
+    return true;
+}
+static_assert(AsciiWordFoldMatchesTable(), "FoldAsciiWord disagrees with Cp932FoldTable.inc");
+
+// Byte I of the result is P[I] on any host, so both hash paths lay out bytes alike.
+std::uint64_t LoadWord(const char* P) {
+    std::uint64_t Word;
+    std::memcpy(&Word, P, sizeof Word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t Swapped = 0;
+        for (int I = 0; I < 8; ++I) Swapped = Swapped << 8 | ((Word >> (8 * I)) & 0xFF);
+        Word = Swapped;
+    }
+    return Word;
+}
+
+std::uint64_t MixBlock(std::uint64_t Hash, std::uint64_t Block) {
+    Hash ^= Block * 0x9E3779B97F4A7C15;
+    return std::rotl(Hash, 31) * 0xBF58476D1CE4E5B9;
+}
+
+std::uint64_t Finish(std::uint64_t Hash) {
+    Hash ^= Hash >> 30;
+    Hash *= 0xBF58476D1CE4E5B9;
+    Hash ^= Hash >> 27;
+    Hash *= 0x94D049BB133111EB;
+    return Hash ^ (Hash >> 31);
+}
+
+}  // namespace
+
+std::uint16_t FoldChar(std::uint16_t Code) noexcept {
+    const FoldTables& T = Tables();
+    if (Code <= 0xFF) return T.Single[Code];
+    return FoldDoubleByte(T, static_cast<unsigned char>(Code >> 8),
+                          static_cast<unsigned char>(Code & 0xFF));
+}
+
+bool NamesEqual(std::string_view A, std::string_view B) noexcept {
+    // Folding keeps every character's byte length, so equal names have equal lengths.
+    if (A.size() != B.size()) return false;
+    if (A == B) return true;
+    const FoldTables& T = Tables();
+    std::size_t At = 0;
+    while (At < A.size()) {
+        const std::size_t Length = cp932::CharLength(A, At);
+        // Folding also keeps where characters start; names that split differently differ.
+        if (cp932::CharLength(B, At) != Length) return false;
+        const auto A0 = static_cast<unsigned char>(A[At]);
+        const auto B0 = static_cast<unsigned char>(B[At]);
+        if (Length == 1) {
+            if (T.Single[A0] != T.Single[B0]) return false;
+        } else if (FoldDoubleByte(T, A0, static_cast<unsigned char>(A[At + 1])) !=
+                   FoldDoubleByte(T, B0, static_cast<unsigned char>(B[At + 1]))) {
+            return false;
+        }
+        At += Length;
+    }
+    return true;
+}
+
+std::uint64_t NameHash(std::string_view Name) noexcept {
+    const FoldTables& T = Tables();
+    std::uint64_t Hash = 0x243F6A8885A308D3 ^ Name.size();
+    std::size_t At = 0;
+    // Blocks of up to eight bytes of whole characters. Equal names split into the same characters,
+    // so they form the same blocks whichever path builds each block.
+    while (At < Name.size()) {
+        if (Name.size() - At >= 8) {
+            const std::uint64_t Word = LoadWord(Name.data() + At);
+            if ((Word & kHighBits) == 0) {
+                Hash = MixBlock(Hash, FoldAsciiWord(Word));
+                At += 8;
+                continue;
+            }
+        }
+        std::uint64_t Block = 0;
+        unsigned Shift = 0;
+        while (At < Name.size()) {
+            const std::size_t Length = cp932::CharLength(Name, At);
+            if (Shift + 8 * Length > 64) break;
+            const auto First = static_cast<unsigned char>(Name[At]);
+            if (Length == 1) {
+                Block |= std::uint64_t{T.Single[First]} << Shift;
+            } else {
+                const std::uint16_t Folded =
+                    FoldDoubleByte(T, First, static_cast<unsigned char>(Name[At + 1]));
+                Block |= std::uint64_t{Folded} >> 8 << Shift;
+                Block |= std::uint64_t{Folded & 0xFFu} << (Shift + 8);
+            }
+            Shift += static_cast<unsigned>(8 * Length);
+            At += Length;
+        }
+        Hash = MixBlock(Hash, Block);
+    }
+    return Finish(Hash);
+}
+
+}  // namespace namefold

@@ -1,0 +1,30 @@
+// NameFold: comparing entry names as the user's Japanese locale does, without regard to letter
+// case.
+//
+// Names are code page 932 text. Two names are equal when they are the same characters once
+// letter case is ignored (ASCII letters and the full-width Latin, Greek and Cyrillic letters and
+// Roman numerals of the code page) and when they differ only in which of the code page's duplicate
+// encodings of a character they use (NEC row 13 against row 2, the NEC-selected IBM extension rows
+// ED/EE against the IBM extension rows FA-FC). Characters are stepped with cp932::CharLength, so
+// the second byte of a double-byte character is never folded on its own. Bytes that form no
+// character (an undefined code, a lead byte standing alone) compare as they are. Half-width and
+// full-width forms stay different. Nothing here depends on the process locale.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace namefold {
+
+// Canonical form of one character: Code is a single byte (0x00-0xFF) or lead<<8|trail; returns
+// the canonical code (same byte length). A code that is no character is returned unchanged.
+std::uint16_t FoldChar(std::uint16_t Code) noexcept;
+
+// True when A and B name the same entry.
+bool NamesEqual(std::string_view A, std::string_view B) noexcept;
+
+// A hash of the folded form: equal names hash equal. Fast: it is called for every entry of files
+// of 1,000,000 lines.
+std::uint64_t NameHash(std::string_view Name) noexcept;
+
+}  // namespace namefold

@@ -1,0 +1,111 @@
+#include "korvel/settings/Param.h"
+
+#include <string_view>
+
+#include "IntegerText.h"
+#include "LineList.h"
+#include "korvel/settings/PathRules.h"
+
+EValueName EValueName::NotFound(const Text& Name) {
+    return EValueName("Name '" + Name + "' is not found in parameters.");
+}
+
+EInvalidLine EInvalidLine::HasLineBreak() {
+    return EInvalidLine(
+        "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9\x93\xFC\x82\xEA"
+        "\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1");  // 改行文字と NUL 文字は行に入れられません
+}
+
+namespace {
+
+// A line with one of these could not come back from the file as the same line.
+void CheckLineText(std::string_view S) {
+    if (S.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        throw EInvalidLine::HasLineBreak();
+}
+
+}  // namespace
+
+TParameter::TParameter(TComponent* Owner) : TParameter(Owner, Host::Default()) {}
+
+TParameter::TParameter(TComponent* Owner, Host& Files)
+    : TComponent(Owner), lines_(std::make_unique<LineList>()), host_(Files) {}
+
+TParameter::~TParameter() = default;
+
+void TParameter::SetDir(const Text& Value) {
+    dir_ = !Value.empty() || exeName_.empty() ? Value : ExtractDir(exeName_, HostPathStyle());
+}
+
+void TParameter::SetFileName(const Text& Value) {
+    fileName_ = !Value.empty() || exeName_.empty() ? Value : MakeDefaultFileName(exeName_, HostPathStyle());
+}
+
+void TParameter::SetExeName(const Text& Value) {
+    exeName_ = Value;
+    if (exeName_.empty()) return;
+    if (dir_.empty()) dir_ = ExtractDir(exeName_, HostPathStyle());
+    if (fileName_.empty()) fileName_ = MakeDefaultFileName(exeName_, HostPathStyle());
+}
+
+int TParameter::GetLineCount() { return lines_->Count(); }
+
+int TParameter::AddLine(const Text& S) {
+    CheckLineText(S);
+    lines_->Append(S);
+    return lines_->Count() - 1;
+}
+
+void TParameter::LoadFromApplication() {
+    const Text Path = host_.ExecutablePath();
+    if (Path.empty()) return;
+    SetExeName(Path);
+    Load();
+}
+
+void TParameter::InsertLine(int Index, const Text& S) {
+    if (Index < 0 || Index > lines_->Count()) throw EStringListError::IndexOutOfRange(Index);
+    CheckLineText(S);
+    lines_->Insert(Index, S);
+}
+
+void TParameter::DeleteLine(int Index) {
+    if (Index < 0 || Index >= lines_->Count()) throw EStringListError::IndexOutOfRange(Index);
+    lines_->Delete(Index);
+}
+
+Text TParameter::SettingsPath() const { return MakeSettingsPath(dir_, fileName_, HostPathStyle()); }
+
+void TParameter::Load() {
+    if (dir_.empty() || fileName_.empty()) return;
+    const Text Path = SettingsPath();
+    if (!host_.FileExists(Path)) return;
+    lines_->Assign(host_.ReadFile(Path));
+}
+
+void TParameter::Save() {
+    if (dir_.empty() || fileName_.empty()) return;
+    host_.WriteFile(SettingsPath(), lines_->Serialize());
+}
+
+Text TParameter::ReadValue(const Text& Name) const {
+    const std::string_view Value = lines_->Value(Name);
+    if (Value.empty()) throw EValueName::NotFound(Name);
+    return Text(Value);
+}
+
+int TParameter::ReadInteger(const Text& Name) const {
+    return integertext::Parse(ReadValue(Name)).value_or(-1);
+}
+
+bool TParameter::ReadBoolean(const Text& Name) const { return ReadValue(Name) == "True"; }
+
+void TParameter::WriteValue(const Text& Name, const Text& Value) {
+    CheckLineText(Name);
+    CheckLineText(Value);
+    lines_->SetValue(Name, Value);
+}
+
+void TParameter::WriteInteger(const Text& Name, int Value) { WriteValue(Name, integertext::Format(Value)); }
+
+void TParameter::WriteBoolean(const Text& Name, bool Value) { WriteValue(Name, Value ? "True" : "False"); }

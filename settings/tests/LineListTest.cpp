@@ -1,0 +1,175 @@
+#include "LineList.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "NameFold.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines LinesOf(const LineList& L) {
+    Lines Out;
+    for (int I = 0; I < L.Count(); ++I) Out.emplace_back(L.Line(I));
+    return Out;
+}
+
+LineList Read(std::string Bytes) {
+    LineList L;
+    L.Assign(std::move(Bytes));
+    return L;
+}
+
+TEST(LineListTest, ReadingRules) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string Bytes;
+        Lines Expected;
+    };
+    const Case Cases[] = {
+        {"", {}},
+        {"x", {"x"}},
+        {"x\r\ny", {"x", "y"}},
+        {"x\r\ny\r\n", {"x", "y"}},
+        {"x\ry", {"x", "y"}},
+        {"x\ny", {"x", "y"}},
+        {"x\n\ry", {"x", "", "y"}},
+        {"x\r\n\r\ny", {"x", "", "y"}},
+        {"\r\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"\n\n\r", {"", "", ""}},
+        {"x\r\r\n", {"x", ""}},
+        {"x\r", {"x"}},
+        {"x\r\ny\0z\r\nw"s, {"x", "y"}},
+        {"x\r\n\0y"s, {"x"}},
+        {"\0x"s, {}},
+        {"\r\r\r", {"", "", ""}},
+        // Bytes above 0x7F are kept exactly, a trail byte 0x5C included.
+        {"\x95\x5C=\x93K\x93\x96\r\n\x80\xFF\xA0", {"\x95\x5C=\x93K\x93\x96", "\x80\xFF\xA0"}},
+        {"a\x81\r\nb", {"a\x81", "b"}},
+    };
+    for (const Case& C : Cases) {
+        LineList L = Read(C.Bytes);
+        EXPECT_EQ(LinesOf(L), C.Expected) << testing::PrintToString(C.Bytes);
+    }
+}
+
+TEST(LineListTest, SerializeEndsEveryLineWithCrLf) {
+    EXPECT_EQ(Read("").Serialize(), "");
+    EXPECT_EQ(Read("x\r\n\r\ny").Serialize(), "x\r\n\r\ny\r\n");
+    EXPECT_EQ(Read("x\ny\rz").Serialize(), "x\r\ny\r\nz\r\n");
+    LineList L;
+    L.Append("");
+    EXPECT_EQ(L.Serialize(), "\r\n");
+}
+
+TEST(LineListTest, LookupFindsFirstEntryIgnoringCase) {
+    LineList L = Read("Top\r\nLEFT=10\r\nLeft=20\r\nA=b=c\r\n=5\r\nLeft =3\r\nEmpty=\r\n");
+    struct Case {
+        const char* Name;
+        int Index;
+        const char* Value;
+    };
+    const Case Cases[] = {
+        {"Left", 1, "10"}, {"left", 1, "10"}, {"A", 3, "b=c"},  {"", 4, "5"},
+        {"Top", -1, ""},   {"Left ", 5, "3"}, {"Empty", 6, ""}, {"Missing", -1, ""},
+        {"A=b", -1, ""},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(L.Find(C.Name), C.Index) << C.Name;
+        EXPECT_EQ(L.Value(C.Name), C.Value) << C.Name;
+    }
+}
+
+TEST(LineListTest, SetValueRules) {
+    LineList L = Read("H\r\nleft=5\r\nTop=1\r\nLeft=9\r\n");
+    L.SetValue("Left", "7");  // in place, with the caller's spelling
+    EXPECT_EQ(LinesOf(L), (Lines{"H", "Left=7", "Top=1", "Left=9"}));
+    L.SetValue("Width", "500");  // appended
+    EXPECT_EQ(LinesOf(L), (Lines{"H", "Left=7", "Top=1", "Left=9", "Width=500"}));
+    L.SetValue("LEFT", "");  // removes the first only; the second shows through
+    EXPECT_EQ(LinesOf(L), (Lines{"H", "Top=1", "Left=9", "Width=500"}));
+    EXPECT_EQ(L.Value("left"), "9");
+    L.SetValue("Nothing", "");  // no entry: no change
+    L.SetValue("Top", "");
+    L.SetValue("Top", "2");  // comes back as the last line
+    EXPECT_EQ(LinesOf(L), (Lines{"H", "Left=9", "Width=500", "Top=2"}));
+    EXPECT_EQ(L.Serialize(), "H\r\nLeft=9\r\nWidth=500\r\nTop=2\r\n");
+}
+
+// The name index must give exactly what a scan from the first line gives,
+// whatever mix of operations came before.
+TEST(LineListTest, LookupAgreesWithAScanAfterAnyChanges) {
+    const std::vector<std::string> Names = {"a", "A", "b", "B=", "\x82\x60", "\x82\x81", "", "c"};
+    std::mt19937 Random(12345);
+    auto Pick = [&](std::size_t N) { return static_cast<std::size_t>(Random() % N); };
+    LineList L;
+    Lines Model;
+    auto ScanFind = [&](const std::string& Name) {
+        for (std::size_t I = 0; I < Model.size(); ++I) {
+            const std::size_t Eq = Model[I].find('=');
+            if (Eq != std::string::npos && namefold::NamesEqual(std::string_view(Model[I]).substr(0, Eq), Name))
+                return static_cast<int>(I);
+        }
+        return -1;
+    };
+    for (int Step = 0; Step < 4000; ++Step) {
+        const std::string& Name = Names[Pick(Names.size())];
+        const std::string Value = Pick(4) == 0 ? "" : std::to_string(Step);
+        switch (Pick(6)) {
+            case 0:
+                L.Append(Name + "=" + Value);
+                Model.push_back(Name + "=" + Value);
+                break;
+            case 1: {
+                const std::size_t At = Pick(Model.size() + 1);
+                L.Insert(static_cast<int>(At), Name + "=" + Value);
+                Model.insert(Model.begin() + static_cast<long>(At), Name + "=" + Value);
+                break;
+            }
+            case 2:
+                if (!Model.empty()) {
+                    const std::size_t At = Pick(Model.size());
+                    L.Delete(static_cast<int>(At));
+                    Model.erase(Model.begin() + static_cast<long>(At));
+                }
+                break;
+            default: {
+                const int At = ScanFind(Name);
+                if (Value.empty() && At >= 0) Model.erase(Model.begin() + At);
+                if (!Value.empty() && At >= 0) Model[static_cast<std::size_t>(At)] = Name + "=" + Value;
+                if (!Value.empty() && At < 0) Model.push_back(Name + "=" + Value);
+                L.SetValue(Name, Value);
+            }
+        }
+        ASSERT_EQ(LinesOf(L), Model) << "step " << Step;
+        for (const std::string& N : Names) ASSERT_EQ(L.Find(N), ScanFind(N)) << "step " << Step << " name " << N;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Replaced lines leave garbage behind that is compacted away from time to
+// time; the lines must come through every compaction unchanged.
+TEST(LineListTest, ManyReplacementsKeepEveryLine) {
+    LineList L = Read("Head\r\nA=1\r\nB=2\r\n");
+    for (int I = 0; I < 3000; ++I) {
+        L.SetValue(I % 2 ? "a" : "b", std::string(100, static_cast<char>('a' + I % 26)));
+        L.Append("x" + std::to_string(I));
+        if (I % 3 == 0) L.Delete(L.Count() - 1);
+    }
+    ASSERT_EQ(L.Count(), 3 + 2000);
+    EXPECT_EQ(L.Line(0), "Head");
+    EXPECT_EQ(L.Line(1), "a=" + std::string(100, 'a' + 2999 % 26));
+    EXPECT_EQ(L.Line(2), "b=" + std::string(100, 'a' + 2998 % 26));
+    EXPECT_EQ(L.Line(3), "x1");
+    EXPECT_EQ(L.Line(L.Count() - 1), "x2999");
+}
+
+}  // namespace

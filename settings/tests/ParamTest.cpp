@@ -1,0 +1,296 @@
+#include "korvel/settings/Param.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "TempDir.h"
+
+namespace {
+
+// A host whose files live in memory and whose failures are chosen by the test.
+class MemoryHost : public Host {
+public:
+    std::map<Text, std::string> Files;
+    Text Executable;
+    std::function<void(const Text&)> OnRead;   // may throw
+    std::function<void(const Text&)> OnWrite;  // may throw
+
+    bool FileExists(const Text& Path) override { return Files.count(Path) != 0; }
+    std::string ReadFile(const Text& Path) override {
+        if (OnRead) OnRead(Path);
+        return Files.at(Path);
+    }
+    void WriteFile(const Text& Path, std::string_view Bytes) override {
+        if (OnWrite) OnWrite(Path);
+        Files[Path] = std::string(Bytes);
+    }
+    Text ExecutablePath() override { return Executable; }
+};
+
+class ParamTest : public testing::Test {
+protected:
+    MemoryHost Files;
+    TParameter Param{nullptr, Files};
+
+    void UseFile(const std::string& Bytes) {
+        Files.Files["/opt/apps/tool.ini"] = Bytes;
+        Param.SetExeName("/opt/apps/tool");
+        Param.Load();
+    }
+    std::string Saved() {
+        Param.Save();
+        return Files.Files.at("/opt/apps/tool.ini");
+    }
+};
+
+TEST_F(ParamTest, FreshComponentIsEmptyAndLoadAndSaveDoNothing) {
+    EXPECT_EQ(Param.Count(), 0);
+    EXPECT_EQ(Param.Dir(), "");
+    EXPECT_EQ(Param.FileName(), "");
+    EXPECT_EQ(Param.ExeName(), "");
+    Param.AddLine("x");
+    Param.Load();
+    Param.Save();
+    EXPECT_TRUE(Files.Files.empty());
+    EXPECT_EQ(Param.Count(), 1);
+}
+
+TEST_F(ParamTest, PathPropertiesFollowExeNameUnlessSet) {
+    Param.SetExeName("/opt/apps/tool");
+    EXPECT_EQ(Param.Dir(), "/opt/apps");
+    EXPECT_EQ(Param.FileName(), "tool.ini");
+
+    TParameter Explicit(nullptr, Files);
+    Explicit.SetDir("/etc/conf");
+    Explicit.SetExeName("/opt/apps/tool.bin");
+    EXPECT_EQ(Explicit.Dir(), "/etc/conf");
+    EXPECT_EQ(Explicit.FileName(), "tool.ini");
+    Explicit.SetFileName("other.ini");
+    Explicit.SetExeName("/usr/bin/x");
+    EXPECT_EQ(Explicit.FileName(), "other.ini");
+    Explicit.SetDir("");  // back to the executable's directory
+    EXPECT_EQ(Explicit.Dir(), "/usr/bin");
+    Explicit.SetFileName("");
+    EXPECT_EQ(Explicit.FileName(), "x.ini");
+    Explicit.SetExeName("");  // leaves Dir and FileName
+    EXPECT_EQ(Explicit.Dir(), "/usr/bin");
+    Explicit.SetDir("");  // with no ExeName an empty Dir stays empty
+    EXPECT_EQ(Explicit.Dir(), "");
+    Explicit.SetFileName("");
+    EXPECT_EQ(Explicit.FileName(), "");
+}
+
+TEST_F(ParamTest, LineOperationsAndTheirErrors) {
+    EXPECT_EQ(Param.AddLine("a"), 0);
+    EXPECT_EQ(Param.AddLine("c"), 1);
+    Param.InsertLine(1, "b");
+    Param.InsertLine(3, "d");  // Index == Count appends
+    Param.InsertLine(0, "");
+    Param.DeleteLine(0);
+    EXPECT_EQ(Param.Count(), 4);
+    EXPECT_EQ(Param.GetLineCount(), 4);
+
+    // リストのインデックスが範囲を超えています (N)
+    const Text Prefix =
+        "\x83\x8A\x83X\x83g\x82\xCC\x83" "C\x83\x93\x83" "f\x83" "b\x83N\x83X\x82\xAA\x94\xCD\x88\xCD"
+        "\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (";
+    const std::pair<std::function<void()>, Text> Failures[] = {
+        {[&] { Param.InsertLine(5, "x"); }, Prefix + "5)"},
+        {[&] { Param.InsertLine(-1, "x"); }, Prefix + "-1)"},
+        {[&] { Param.DeleteLine(4); }, Prefix + "4)"},
+        {[&] { Param.DeleteLine(-3); }, Prefix + "-3)"},
+    };
+    for (const auto& [Call, Message] : Failures) {
+        try {
+            Call();
+            ADD_FAILURE() << "no error for " << Message;
+        } catch (const EStringListError& E) {
+            EXPECT_EQ(E.Message(), Message);
+            EXPECT_STREQ(E.what(), Message.c_str());
+        }
+    }
+    Param.Save();  // no file name yet: nothing saved...
+    EXPECT_TRUE(Files.Files.empty());
+    Param.SetExeName("/opt/apps/tool");
+    EXPECT_EQ(Saved(), "a\r\nb\r\nc\r\nd\r\n");  // ...and the failures changed nothing
+}
+
+TEST_F(ParamTest, LineBreaksAndNulAreRefused) {
+    UseFile("A=1\r\n");
+    using namespace std::string_literals;
+    const std::function<void()> Calls[] = {
+        [&] { Param.AddLine("x\r\ny"); },
+        [&] { Param.AddLine("x\ny"); },
+        [&] { Param.AddLine("x\0y"s); },
+        [&] { Param.InsertLine(0, "x\ry"); },
+        [&] { Param.WriteValue("A", "1\r\nB=2"); },
+        [&] { Param.WriteValue("A\n", "1"); },
+    };
+    for (const auto& Call : Calls) EXPECT_THROW(Call(), EInvalidLine);
+    EXPECT_EQ(Saved(), "A=1\r\n");
+    try {
+        Param.AddLine("\n");
+    } catch (const EInvalidLine& E) {
+        // 改行文字と NUL 文字は行に入れられません
+        EXPECT_EQ(E.Message(),
+                  "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9"
+                  "\x93\xFC\x82\xEA\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1");
+    }
+}
+
+TEST_F(ParamTest, TypedReads) {
+    UseFile(
+        "Header\r\nLeft=193\r\nSpaced= 12\r\nTrailing=12 \r\nHex=$1F\r\nBad=abc\r\nMinus=-1\r\n"
+        "Yes=True\r\nLower=true\r\nOne=1\r\nEmpty=\r\nLeft =5\r\n");
+    const std::pair<const char*, int> Integers[] = {{"Left", 193}, {"LEFT", 193}, {"Spaced", 12}, {"Trailing", -1},
+                                                    {"Hex", 31},   {"Bad", -1},    {"Minus", -1}};
+    for (const auto& [Name, Value] : Integers) EXPECT_EQ(Param.ReadInteger(Name), Value) << Name;
+    const std::pair<const char*, bool> Booleans[] = {{"Yes", true}, {"Lower", false}, {"One", false}};
+    for (const auto& [Name, Value] : Booleans) EXPECT_EQ(Param.ReadBoolean(Name), Value) << Name;
+    EXPECT_EQ(Param.ReadValue("hex"), "$1F");
+
+    // A missing entry, an empty one and a line without '=' are reported the same way.
+    for (const char* Name : {"Missing", "Empty", "Header", "Yes ", "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A"}) {
+        const Text Expected = "Name '" + Text(Name) + "' is not found in parameters.";
+        try {
+            Param.ReadValue(Name);
+            ADD_FAILURE() << Name;
+        } catch (const EValueName& E) {
+            EXPECT_EQ(E.Message(), Expected);
+        }
+        EXPECT_THROW(Param.ReadInteger(Name), EValueName) << Name;
+        EXPECT_THROW(Param.ReadBoolean(Name), EValueName) << Name;
+    }
+    EXPECT_EQ(Param.ReadInteger("Left "), 5);  // "Left =5" names "Left ", not "Left"
+
+    TParameter SpacedOnly(nullptr, Files);
+    Files.Files["/x/y.ini"] = "Left = 5\r\n";
+    SpacedOnly.SetExeName("/x/y");
+    SpacedOnly.Load();
+    EXPECT_THROW(SpacedOnly.ReadValue("Left"), EValueName);
+}
+
+TEST_F(ParamTest, TypedWritesReplaceInPlaceOrAppend) {
+    UseFile("H\r\nleft=5\r\nTop=1\r\nWidth=3\r\n");
+    Param.WriteInteger("Left", -7);
+    Param.WriteBoolean("Maximized", true);
+    Param.WriteBoolean("maximized", false);
+    Param.WriteInteger("Width", 500);
+    Param.WriteValue("Top", "");
+    Param.WriteValue("Gone", "");
+    EXPECT_EQ(Saved(), "H\r\nLeft=-7\r\nWidth=500\r\nmaximized=False\r\n");
+}
+
+TEST_F(ParamTest, LoadReplacesLinesOnlyWhenTheFileExists) {
+    Param.AddLine("kept");
+    Param.SetExeName("/opt/apps/tool");
+    Param.Load();  // no file
+    EXPECT_EQ(Param.Count(), 1);
+    Files.Files["/opt/apps/tool.ini"] = "x\ny";
+    Param.Load();
+    EXPECT_EQ(Param.Count(), 2);
+    EXPECT_EQ(Saved(), "x\r\ny\r\n");
+}
+
+TEST_F(ParamTest, FailedLoadAndSaveLeaveTheLinesAlone) {
+    UseFile("A=1\r\n");
+    Files.OnRead = [](const Text& Path) { throw EFOpenError::CannotOpen(Path); };
+    Files.Files["/opt/apps/tool.ini"] = "B=2\r\n";
+    EXPECT_THROW(Param.Load(), EFOpenError);
+    EXPECT_EQ(Param.ReadValue("A"), "1");
+
+    Files.OnWrite = [](const Text&) { throw EWriteError::WriteFailed(); };
+    EXPECT_THROW(Param.Save(), EWriteError);
+    EXPECT_EQ(Files.Files.at("/opt/apps/tool.ini"), "B=2\r\n");
+    EXPECT_EQ(Param.Count(), 1);
+}
+
+TEST_F(ParamTest, LoadFromApplicationUsesTheExecutablePath) {
+    Files.Executable = "/opt/apps/my.tool";
+    Files.Files["/opt/apps/my.ini"] = "A=1\r\n";
+    Param.LoadFromApplication();
+    EXPECT_EQ(Param.ExeName(), "/opt/apps/my.tool");
+    EXPECT_EQ(Param.Dir(), "/opt/apps");
+    EXPECT_EQ(Param.FileName(), "my.ini");
+    EXPECT_EQ(Param.ReadValue("A"), "1");
+
+    MemoryHost NoApplication;
+    TParameter Other(nullptr, NoApplication);
+    Other.LoadFromApplication();
+    EXPECT_EQ(Other.ExeName(), "");
+    EXPECT_EQ(Other.Dir(), "");
+}
+
+// LoadFromApplication calls Load through its virtual slot.
+TEST(ParamVirtualTest, LoadFromApplicationCallsTheOverride) {
+    struct Counting : TParameter {
+        using TParameter::TParameter;
+        int Loads = 0;
+        void Load() override { ++Loads; }
+    };
+    MemoryHost Files;
+    Files.Executable = "/a/b";
+    Counting P(nullptr, Files);
+    P.LoadFromApplication();
+    EXPECT_EQ(P.Loads, 1);
+}
+
+TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {
+    struct Tracked : TParameter {
+        bool* Destroyed;
+        Tracked(TComponent* Owner, bool* D) : TParameter(Owner), Destroyed(D) {}
+        ~Tracked() override { *Destroyed = true; }
+    };
+    bool Destroyed = false;
+    {
+        TComponent Owner(nullptr);
+        new Tracked(&Owner, &Destroyed);
+        EXPECT_EQ(Owner.ComponentCount(), 1);
+    }
+    EXPECT_TRUE(Destroyed);
+}
+
+// The whole cycle on the real file system: the bytes on disk are the golden ones.
+TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
+    TempDir Dir;
+    const Text Header =
+        "Korvel.exe \x8A\xC2\x8B\xAB\x90\xDD\x92\xE8\x83t\x83@\x83" "C\x83\x8B --- \x82\xB1\x82\xCC"
+        "\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x81" "A\x95\xD2\x8FW\x82\xB5\x82\xC8\x82\xA2\x82\xC5\x89\xBA"
+        "\x82\xB3\x82\xA2\x81" "B";
+    const Text TextName = "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A";  // 適当な文字
+    const Text TextValue =                                             // 坊主が屏風に上手に画を描いた。
+        "\x96V\x8E\xE5\x82\xAA\x9B\xA0\x95\x97\x82\xC9\x8F\xE3\x8E\xE8\x82\xC9\x89\xE6\x82\xF0\x95" "`"
+        "\x82\xA2\x82\xBD\x81" "B";
+    {
+        TParameter P(nullptr);
+        P.SetExeName(Dir.Path() + "/Korvel");
+        P.AddLine(Header);
+        P.WriteInteger("Left", 193);
+        P.WriteInteger("Top", 126);
+        P.WriteInteger("Width", 465);
+        P.WriteInteger("Height", 350);
+        P.WriteBoolean("Maximized", false);
+        P.WriteValue(TextName, TextValue);
+        P.Save();
+    }
+    const std::string Golden = Header + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\n"
+                               "Maximized=False\r\n" + TextName + "=" + TextValue + "\r\n";
+    EXPECT_EQ(Dir.Read("Korvel.ini"), Golden);
+
+    TParameter Again(nullptr);
+    Again.SetExeName(Dir.Path() + "/Korvel");
+    Again.Load();
+    EXPECT_EQ(Again.Count(), 7);
+    EXPECT_EQ(Again.ReadInteger("width"), 465);
+    EXPECT_EQ(Again.ReadValue(TextName), TextValue);
+    Again.WriteInteger("Width", 500);  // changes that line and nothing else
+    Again.Save();
+    std::string Expected = Golden;
+    Expected.replace(Expected.find("Width=465"), 9, "Width=500");
+    EXPECT_EQ(Dir.Read("Korvel.ini"), Expected);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "korvel/settings/PathRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Code page 932 characters whose second byte is 0x5C ('\'): 表 (95 5C) and ソ (83 5C).
+#define HYO "\x95\x5C"
+#define SO "\x83\x5C"
+
+struct Case {
+    const char* Path;
+    const char* Expected;
+};
+
+TEST(PathRulesTest, ExtractDirWindows) {
+    const Case Cases[] = {
+        {"C:\\Apps\\Tool.exe", "C:\\Apps"},
+        {"C:\\Tool.exe", "C:\\"},
+        {"\\\\server\\share\\Tool.exe", "\\\\server\\share"},
+        {"C:Tool.exe", "C:"},
+        {"Tool.exe", ""},
+        {"", ""},
+        {"\\Tool.exe", "\\"},
+        {"C:\\Apps\\\\Tool.exe", "C:\\Apps\\\\"},
+        // A trail byte 0x5C is no delimiter ...
+        {"C:\\" HYO "\\Tool.exe", "C:\\" HYO},
+        {"C:\\" HYO "Tool.exe", "C:\\"},
+        {SO "Tool.exe", ""},
+        // ... and the character before a delimiter is the whole double-byte one.
+        {"C:\\Apps" SO "\\Tool.exe", "C:\\Apps" SO},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(ExtractDir(C.Path, PathStyle::Windows), C.Expected) << C.Path;
+}
+
+TEST(PathRulesTest, ExtractDirPosix) {
+    const Case Cases[] = {
+        {"/opt/apps/korvel", "/opt/apps"},
+        {"/korvel", "/"},
+        {"korvel", ""},
+        {"apps/korvel", "apps"},
+        {"//korvel", "//"},
+        {"/opt//korvel", "/opt//"},
+        {"/opt/" HYO "/korvel", "/opt/" HYO},
+        {"C:\\Apps\\Tool.exe", ""},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(ExtractDir(C.Path, PathStyle::Posix), C.Expected) << C.Path;
+}
+
+TEST(PathRulesTest, MakeDefaultFileName) {
+    const Case Windows[] = {
+        {"C:\\Apps\\Tool.exe", "Tool.ini"},
+        {"C:\\Apps\\my.tool.exe", "my.tool.ini"},
+        {"C:\\Apps\\Tool", "Tool.ini"},
+        {"Tool.exe", "Tool.ini"},
+        {"C:Tool.exe", "Tool.ini"},
+        {"C:\\Apps.d\\Tool", "Tool.ini"},
+        {"C:\\" HYO ".exe", HYO ".ini"},
+        {"C:\\Apps\\", ".ini"},
+    };
+    for (const Case& C : Windows)
+        EXPECT_EQ(MakeDefaultFileName(C.Path, PathStyle::Windows), C.Expected) << C.Path;
+    const Case Posix[] = {
+        {"/opt/apps/korvel", "korvel.ini"},
+        {"/opt/apps.d/korvel", "korvel.ini"},
+        {"/opt/my.tool.bin", "my.tool.ini"},
+        {"/opt/a\\b.exe", "a\\b.ini"},
+    };
+    for (const Case& C : Posix)
+        EXPECT_EQ(MakeDefaultFileName(C.Path, PathStyle::Posix), C.Expected) << C.Path;
+}
+
+TEST(PathRulesTest, MakeSettingsPath) {
+    struct PathCase {
+        const char* Dir;
+        PathStyle Style;
+        const char* Expected;
+    };
+    const PathCase Cases[] = {
+        {"C:\\Apps", PathStyle::Windows, "C:\\Apps\\Tool.ini"},
+        {"C:\\", PathStyle::Windows, "C:\\Tool.ini"},
+        {"C:", PathStyle::Windows, "C:\\Tool.ini"},
+        // The directory ends in a character whose second byte is 0x5C: still a separator.
+        {"C:\\" HYO, PathStyle::Windows, "C:\\" HYO "\\Tool.ini"},
+        {"/opt/apps", PathStyle::Posix, "/opt/apps/Tool.ini"},
+        {"/", PathStyle::Posix, "/Tool.ini"},
+        {"C:\\", PathStyle::Posix, "C:\\/Tool.ini"},
+    };
+    for (const PathCase& C : Cases)
+        EXPECT_EQ(MakeSettingsPath(C.Dir, "Tool.ini", C.Style), C.Expected) << C.Dir;
+}
+
+TEST(PathRulesTest, HostStyleIsPosixHere) { EXPECT_EQ(HostPathStyle(), PathStyle::Posix); }
+
+}  // namespace
