@@ -1,0 +1,146 @@
+#include "korvel/gui/Application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <cstdio>
+
+#include "FormWindow.h"
+#include "Look.h"
+#include "SessionEnd.h"
+#include "TextCodec.h"
+#include "Title.h"
+#include "korvel/gui/MessageText.h"
+#include "korvel/platform/Host.h"
+
+namespace {
+
+// Qt's application, with a last guard at the event dispatch: an exception
+// that one of our handlers did not show itself is shown here, and never
+// travels on into Qt's event loop.
+class TGuardedApplication : public QApplication {
+public:
+    TGuardedApplication(int& Argc, char** Argv, TApplication& Owner)
+        : QApplication(Argc, Argv), owner_(Owner) {}
+
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (...) {
+            try {
+                owner_.HandleException();
+            } catch (const std::exception& E) {
+                // The box itself failed (out of memory): stderr is all that is left.
+                std::fprintf(stderr, "korvel: cannot show an error: %s\n", E.what());
+            }
+            return false;
+        }
+    }
+
+private:
+    TApplication& owner_;
+};
+
+// A Wayland client cannot place its own window; XWayland's can. Only when
+// the user has not chosen a backend.
+void PreferX11OnWayland() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    const bool Wayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (Wayland && !qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace
+
+struct TApplication::Impl {
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
+    std::unique_ptr<TGuardedApplication> qt;
+    std::unique_ptr<TFormWindow> mainWindow;
+    std::unique_ptr<TSessionEnd> sessionEnd;
+};
+
+TApplication::TApplication(int argc, char* argv[]) : TComponent(nullptr), impl_(new Impl) {
+    static char Fallback[] = "korvel";
+    impl_->argv[0] = argc > 0 && argv[0] ? argv[0] : Fallback;
+    PreferX11OnWayland();
+    impl_->qt = std::make_unique<TGuardedApplication>(impl_->argc, impl_->argv, *this);
+    impl_->qt->setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+}
+
+TApplication::~TApplication() {
+    // The widgets go before Qt's application; the forms themselves go with
+    // this component, after it.
+    impl_->sessionEnd.reset();
+    impl_->mainWindow.reset();
+    impl_->qt.reset();
+}
+
+void TApplication::Initialize() {
+    if (QFile::exists(QStringLiteral(":/MAINICON")))
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    look::InstallFontSubstitutes();
+
+    // A session or terminal that ends the program, and a session manager
+    // that asks before logging out, get the same close handling as the user.
+    auto CloseMainWindow = [this] { return impl_->mainWindow ? impl_->mainWindow->close() : true; };
+    impl_->sessionEnd = std::make_unique<TSessionEnd>([this, CloseMainWindow] {
+        if (!impl_->mainWindow)
+            Terminate();
+        else
+            CloseMainWindow();
+    });
+    QObject::connect(impl_->qt.get(), &QGuiApplication::commitDataRequest, impl_->qt.get(),
+                     [CloseMainWindow](QSessionManager& Manager) {
+                         if (!CloseMainWindow()) Manager.cancel();
+                     });
+}
+
+void TApplication::FormCreated(TForm* Form) {
+    if (!mainForm_) mainForm_ = Form;
+}
+
+int TApplication::Run() {
+    if (!mainForm_ || terminated_) return 0;
+    impl_->mainWindow = std::make_unique<TFormWindow>(*mainForm_, *this);
+    impl_->mainWindow->OnClosed = [this] { Terminate(); };
+    impl_->mainWindow->ShowFirstTime();
+    if (terminated_) return 0;
+    return QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // exit, not quit: quit would ask every window to close once more.
+    QCoreApplication::exit(0);
+}
+
+Text TApplication::ExeName() const {
+    return Host::Default().ExecutablePath();
+}
+
+Text TApplication::Title() const {
+    return textcodec::ToText(ApplicationTitle(textcodec::ToQString(ExeName())));
+}
+
+void TApplication::ShowException(const Exception& E) {
+    QWidget* Parent =
+        impl_->mainWindow && impl_->mainWindow->isVisible() ? impl_->mainWindow.get() : nullptr;
+    QMessageBox Box(QMessageBox::Critical, textcodec::ToQString(Title()),
+                    textcodec::ToQString(WithFinalPeriod(E.Message())), QMessageBox::Ok, Parent);
+    Box.exec();
+}
+
+void TApplication::HandleException() {
+    try {
+        throw;
+    } catch (const Exception& E) {
+        ShowException(E);
+    } catch (const std::exception& E) {
+        ShowException(Exception(E.what()));
+    } catch (...) {
+        ShowException(Exception("Unknown exception"));
+    }
+}

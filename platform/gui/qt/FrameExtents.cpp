@@ -1,0 +1,124 @@
+#include "FrameExtents.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace frameextents {
+namespace {
+
+// An answering window manager takes well under a millisecond; one that
+// advertises the request but never answers must not hold the window back.
+constexpr std::chrono::milliseconds AnswerLimit{250};
+
+struct Disconnect {
+    void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
+
+template <class T>
+std::unique_ptr<T, decltype(&std::free)> Owned(T* Reply) {
+    return {Reply, &std::free};
+}
+
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* C, const char* Name) {
+    return xcb_intern_atom(C, 0, strlen(Name), Name);
+}
+
+xcb_atom_t Atom(xcb_connection_t* C, xcb_intern_atom_cookie_t Cookie) {
+    auto Reply = Owned(xcb_intern_atom_reply(C, Cookie, nullptr));
+    return Reply ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+bool Supports(xcb_connection_t* C, xcb_window_t Root, xcb_atom_t Supported, xcb_atom_t Wanted) {
+    auto Reply = Owned(xcb_get_property_reply(
+        C, xcb_get_property(C, 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!Reply || Reply->format != 32) return false;
+    auto* Atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(Reply.get()));
+    int N = xcb_get_property_value_length(Reply.get()) / 4;
+    for (int I = 0; I < N; ++I)
+        if (Atoms[I] == Wanted) return true;
+    return false;
+}
+
+// Waits for the window manager to set the property, or for the limit.
+bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property) {
+    const auto Deadline = std::chrono::steady_clock::now() + AnswerLimit;
+    for (;;) {
+        while (auto Event = Owned(xcb_poll_for_event(C))) {
+            if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
+            auto* P = reinterpret_cast<xcb_property_notify_event_t*>(Event.get());
+            if (P->window == Window && P->atom == Property) return true;
+        }
+        if (xcb_connection_has_error(C)) return false;
+        auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Deadline - std::chrono::steady_clock::now());
+        if (Left.count() <= 0) return false;
+        pollfd Fd{xcb_get_file_descriptor(C), POLLIN, 0};
+        if (poll(&Fd, 1, static_cast<int>(Left.count())) < 0 && errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+std::optional<QMargins> Request(unsigned long Window) {
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    // A round trip on Qt's connection: once it returns, the server has
+    // created the window that Qt asked for, and our connection can name it.
+    std::free(xcb_get_input_focus_reply(X11->connection(), xcb_get_input_focus(X11->connection()),
+                                        nullptr));
+    // A connection of our own, so that waiting for the answer takes no event
+    // from Qt's. Qt connected to $DISPLAY as well, having had no arguments.
+    int ScreenNumber = 0;
+    Connection C(xcb_connect(nullptr, &ScreenNumber));
+    if (xcb_connection_has_error(C.get())) return std::nullopt;
+    auto Screens = xcb_setup_roots_iterator(xcb_get_setup(C.get()));
+    for (int I = 0; I < ScreenNumber && Screens.rem; ++I) xcb_screen_next(&Screens);
+    if (!Screens.rem) return std::nullopt;
+    const xcb_window_t Root = Screens.data->root;
+    const auto W = static_cast<xcb_window_t>(Window);
+
+    // Asked together, answered in one round trip.
+    const auto SupportedCookie = AskAtom(C.get(), "_NET_SUPPORTED");
+    const auto RequestCookie = AskAtom(C.get(), "_NET_REQUEST_FRAME_EXTENTS");
+    const auto ExtentsCookie = AskAtom(C.get(), "_NET_FRAME_EXTENTS");
+    const xcb_atom_t Supported = Atom(C.get(), SupportedCookie);
+    const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
+    const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
+    if (!Supports(C.get(), Root, Supported, RequestExtents)) return std::nullopt;
+
+    // Event masks are per client: this selects the window's property changes
+    // for our connection only, leaving Qt's selection as it is.
+    const uint32_t Mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    auto Selected = Owned(xcb_request_check(
+        C.get(), xcb_change_window_attributes_checked(C.get(), W, XCB_CW_EVENT_MASK, &Mask)));
+    if (Selected) return std::nullopt;  // the window is not (yet) on the server
+
+    xcb_client_message_event_t Message{};
+    Message.response_type = XCB_CLIENT_MESSAGE;
+    Message.format = 32;
+    Message.window = W;
+    Message.type = RequestExtents;
+    xcb_send_event(C.get(), 0, Root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&Message));
+    xcb_flush(C.get());
+    if (!AwaitProperty(C.get(), W, Extents)) return std::nullopt;
+
+    auto Reply = Owned(xcb_get_property_reply(
+        C.get(), xcb_get_property(C.get(), 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!Reply || Reply->format != 32 || xcb_get_property_value_length(Reply.get()) != 16)
+        return std::nullopt;
+    auto* V = static_cast<const uint32_t*>(xcb_get_property_value(Reply.get()));
+    // _NET_FRAME_EXTENTS is left, right, top, bottom.
+    return QMargins(int(V[0]), int(V[2]), int(V[1]), int(V[3]));
+}
+
+}  // namespace frameextents

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "korvel/gui/Placement.h"
+
+std::ostream& operator<<(std::ostream& Out, const TBounds& B) {
+    return Out << "{" << B.Left << ", " << B.Top << ", " << B.Width << ", " << B.Height << "}";
+}
+
+namespace {
+
+TEST(PlaceFrame, RaisesSizeAndBringsBackAFrameOffEveryScreen) {
+    // Two monitors side by side, the right one lower.
+    const std::vector<TBounds> Screens{{0, 0, 1920, 1080}, {1920, 200, 1280, 1024}};
+    struct Case {
+        TBounds Frame;
+        TBounds Placed;
+    };
+    const Case Cases[] = {
+        {{193, 126, 465, 350}, {193, 126, 465, 350}},    // on a screen: as is
+        {{-1, 126, 465, 350}, {-1, 126, 465, 350}},      // partly off: as is
+        {{1900, 100, 465, 350}, {1900, 100, 465, 350}},  // across both
+        {{100, 100, -1, -1}, {100, 100, 136, 39}},       // malformed size
+        {{100, 100, 0, 500}, {100, 100, 136, 500}},      // width alone
+        {{3500, 300, 465, 350}, {2735, 300, 465, 350}},  // right of the right monitor
+        {{-5000, -5000, 465, 350}, {0, 0, 465, 350}},    // far up left
+        {{1920, 0, 400, 150}, {1520, 0, 400, 150}},      // above the right one, touching the left
+        {{-4000, 100, 3000, 2000}, {0, 0, 3000, 2000}},  // larger than any screen
+        {{2147483600, 5, 465, 350}, {2735, 200, 465, 350}},  // near the end of int
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(PlaceFrame(C.Frame, 136, 39, Screens), C.Placed) << C.Frame;
+}
+
+TEST(PlaceFrame, WithoutScreensOnlyTheSizeChanges) {
+    EXPECT_EQ(PlaceFrame({-9000, 9000, 10, 10}, 136, 39, {}), (TBounds{-9000, 9000, 136, 39}));
+}
+
+}  // namespace
