@@ -2,16 +2,37 @@
 // to the file system as UTF-8; saving follows the write-beside-then-rename
 // pattern so that the settings file is always either the former or the new one.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
 #include "korvel/platform/HostEncoding.h"
+#include "PosixCalls.h"
+
+PosixCalls PosixCalls::Real() {
+    return PosixCalls{
+        [](const char* Path, int Flags, mode_t Mode) { return ::open(Path, Flags, Mode); },
+        ::read,
+        ::write,
+        ::fchmod,
+        ::fsync,
+        ::close,
+        ::rename,
+    };
+}
+
+PosixCalls& SystemCalls() {
+    static PosixCalls Calls = PosixCalls::Real();
+    return Calls;
+}
 
 namespace {
 
@@ -28,7 +49,7 @@ class Fd {
 public:
     explicit Fd(int Value) : value_(Value) {}
     ~Fd() {
-        if (value_ >= 0) ::close(value_);
+        if (value_ >= 0) SystemCalls().Close(value_);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -37,7 +58,7 @@ public:
     bool Close() {
         int V = value_;
         value_ = -1;
-        return ::close(V) == 0;
+        return SystemCalls().Close(V) == 0;
     }
 
 private:
@@ -46,7 +67,7 @@ private:
 
 bool WriteAll(int F, std::string_view Bytes) {
     while (!Bytes.empty()) {
-        ssize_t N = ::write(F, Bytes.data(), Bytes.size());
+        ssize_t N = SystemCalls().Write(F, Bytes.data(), Bytes.size());
         if (N < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -54,6 +75,23 @@ bool WriteAll(int F, std::string_view Bytes) {
         Bytes.remove_prefix(static_cast<size_t>(N));
     }
     return true;
+}
+
+// Asks for a large buffer not yet touched to be backed by 2 MiB pages: touching
+// it then costs a few page faults instead of one per 4 KiB, which on a large
+// settings file is about half the time of reading it. Only a hint; small
+// buffers are left alone.
+void AdviseHugePages(char* Data, size_t Size) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t Huge = uintptr_t{2} << 20;
+    if (Size < 4 * Huge) return;
+    const uintptr_t From = (reinterpret_cast<uintptr_t>(Data) + Huge - 1) & ~(Huge - 1);
+    const uintptr_t To = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(Huge - 1);
+    if (To > From) ::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);
+#else
+    (void)Data;
+    (void)Size;
+#endif
 }
 
 // Follows symbolic links from Path to the file they finally name, so that a
@@ -76,6 +114,14 @@ bool ResolveLinks(std::string& Path) {
     return false;
 }
 
+// True when Path still names the file open as F: a save that held it may have
+// renamed it into place between our open and our lock.
+bool StillNamedBy(int F, const std::string& Path) {
+    struct stat Open, Named;
+    return ::fstat(F, &Open) == 0 && ::lstat(Path.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
+           Open.st_ino == Named.st_ino;
+}
+
 class PosixHost final : public Host {
 public:
     bool FileExists(const Text& Path) override {
@@ -84,19 +130,28 @@ public:
     }
 
     std::string ReadFile(const Text& Path) override {
-        Fd F(::open(ToHostPath(Path).c_str(), O_RDONLY | O_CLOEXEC));
+        Fd F(SystemCalls().Open(ToHostPath(Path).c_str(), O_RDONLY | O_CLOEXEC, 0));
         struct stat St;
         if (F.Get() < 0 || ::fstat(F.Get(), &St) != 0 || !S_ISREG(St.st_mode))
             throw EFOpenError::CannotOpen(Path);
         // Sized from fstat, then read to the end in case the file grew meanwhile.
-        std::string Bytes(static_cast<size_t>(St.st_size), '\0');
+        // Once the buffer is full the end is probed through a small one, so that
+        // a file that did not grow is never copied into a larger buffer.
+        std::string Bytes;
+        Bytes.reserve(static_cast<size_t>(St.st_size));
+        AdviseHugePages(Bytes.data(), Bytes.capacity());
+        Bytes.resize(static_cast<size_t>(St.st_size));
         size_t Have = 0;
         for (;;) {
-            if (Have == Bytes.size()) Bytes.resize(Bytes.size() + Bytes.size() / 2 + 4096);
-            ssize_t N = ::read(F.Get(), Bytes.data() + Have, Bytes.size() - Have);
+            char Probe[4096];
+            const bool Full = Have == Bytes.size();
+            char* Into = Full ? Probe : Bytes.data() + Have;
+            const size_t Room = Full ? sizeof Probe : Bytes.size() - Have;
+            ssize_t N = SystemCalls().Read(F.Get(), Into, Room);
             if (N < 0 && errno == EINTR) continue;
             if (N < 0) throw EFOpenError::CannotOpen(Path);
             if (N == 0) break;
+            if (Full) Bytes.append(Probe, static_cast<size_t>(N));
             Have += static_cast<size_t>(N);
         }
         Bytes.resize(Have);
@@ -120,7 +175,7 @@ public:
         size_t Slash = Target.rfind('/');
         std::string Dir = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash == 0 ? 1 : Slash);
         std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-        // One fixed name: a temporary file left by a killed save is removed by
+        // One fixed name: a temporary file left by a killed save is taken over by
         // the next one, so they never pile up.
         std::string Temp = (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." + Base + ".tmp";
 
@@ -133,26 +188,35 @@ public:
             Mode = 0666 & ~Mask;
         }
 
-        ::unlink(Temp.c_str());
-        Fd F(::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (F.Get() < 0) throw EFCreateError::CannotCreate(Path);
+        // A save locks the temporary file from its creation until it is renamed
+        // into place. Another program saving the same file meanwhile is refused,
+        // as for a file held open, instead of removing or renaming the first
+        // one's half-written file; a killed save's lock goes with its process.
+        const PosixCalls& Sys = SystemCalls();
+        Fd F(Sys.Open(Temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (F.Get() < 0 || ::flock(F.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamedBy(F.Get(), Temp))
+            throw EFCreateError::CannotCreate(Path);
+        // The lock lives as long as any descriptor of the open file, so this one
+        // keeps it past the close below, until the rename is done.
+        Fd Lock(::dup(F.Get()));
         auto Fail = [&](auto Error) {
             ::unlink(Temp.c_str());
             throw Error;
         };
-        if (::fchmod(F.Get(), Mode) != 0) Fail(EFCreateError::CannotCreate(Path));
+        if (Lock.Get() < 0 || ::ftruncate(F.Get(), 0) != 0) Fail(EFCreateError::CannotCreate(Path));
+        if (Sys.Fchmod(F.Get(), Mode) != 0) Fail(EFCreateError::CannotCreate(Path));
         if (Exists && (Former.st_uid != ::geteuid() || Former.st_gid != ::getegid())) {
             // Best effort: only a privileged process may give a file away.
             [[maybe_unused]] int Ignored = ::fchown(F.Get(), Former.st_uid, Former.st_gid);
         }
-        if (!WriteAll(F.Get(), Bytes) || ::fsync(F.Get()) != 0 || !F.Close())
+        if (!WriteAll(F.Get(), Bytes) || Sys.Fsync(F.Get()) != 0 || !F.Close())
             Fail(EWriteError::WriteFailed());
-        if (::rename(Temp.c_str(), Target.c_str()) != 0) Fail(EFCreateError::CannotCreate(Path));
+        if (Sys.Rename(Temp.c_str(), Target.c_str()) != 0) Fail(EFCreateError::CannotCreate(Path));
 
         // Make the rename itself durable. The new file is in place whatever
         // happens here, so a failure is not reported as a failed save.
-        Fd D(::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (D.Get() >= 0) ::fsync(D.Get());
+        Fd D(Sys.Open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+        if (D.Get() >= 0) Sys.Fsync(D.Get());
     }
 
     Text ExecutablePath() override {

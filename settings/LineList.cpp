@@ -1,5 +1,8 @@
 #include "LineList.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "NameFold.h"
@@ -10,6 +13,45 @@ std::string_view NameOf(std::string_view Line, bool& IsEntry) noexcept {
     const std::size_t Eq = Line.find('=');
     IsEntry = Eq != std::string_view::npos;
     return IsEntry ? Line.substr(0, Eq) : std::string_view();
+}
+
+// Line ends are found eight bytes at a time. In a word loaded by LoadWord, byte I is P[I] on
+// any host, so the lowest marked byte is the first in the file.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+
+std::uint64_t LoadWord(const char* P) noexcept {
+    std::uint64_t Word;
+    std::memcpy(&Word, P, sizeof Word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t Swapped = 0;
+        for (int I = 0; I < 8; ++I) Swapped = Swapped << 8 | ((Word >> (8 * I)) & 0xFF);
+        Word = Swapped;
+    }
+    return Word;
+}
+
+// The high bit of every byte of Word that equals Byte, and no other bit. Exact: no carry
+// crosses from one byte into the next.
+constexpr std::uint64_t MarkBytes(std::uint64_t Word, unsigned char Byte) noexcept {
+    const std::uint64_t X = Word ^ (kOnes * Byte);
+    return ~(((X & kLow7) + kLow7) | X | kLow7);
+}
+
+// How many bytes of [Begin, End) are LF.
+std::size_t CountLf(const char* Begin, const char* End) noexcept {
+    std::size_t Count = 0;
+    const char* P = Begin;
+    while (End - P >= 8) {
+        // One tally per byte lane, added up every 255 words, before a lane could overflow.
+        std::uint64_t Tally = 0;
+        for (int K = 0; K < 255 && End - P >= 8; ++K, P += 8)
+            Tally += MarkBytes(LoadWord(P), '\n') >> 7;
+        Tally = (Tally & 0x00FF00FF00FF00FF) + ((Tally >> 8) & 0x00FF00FF00FF00FF);
+        Count += static_cast<std::size_t>((Tally * 0x0001000100010001) >> 48);
+    }
+    for (; P < End; ++P) Count += *P == '\n';
+    return Count;
 }
 
 // Compacting the added lines costs a pass over every line, so it waits until
@@ -79,26 +121,45 @@ void LineList::Assign(std::string&& Bytes) {
     Invalidate();
 
     const char* const Begin = loaded_.data();
-    const char* const Nul = static_cast<const char*>(std::memchr(Begin, '\0', loaded_.size()));
-    const char* const End = Nul ? Nul : Begin + loaded_.size();
+    const char* End = Begin + loaded_.size();
+    // Room for every line at once, judged from the lines of the first 64 KiB: growing the list
+    // step by step would copy it and touch fresh memory several times over. A file whose later
+    // lines are shorter still reads right; its list just grows as it goes.
+    const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
+    if (Sample > 0)
+        refs_.reserve(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8 + 1);
 
-    // The next CR and the next LF are each searched for only once they have
-    // been passed, so a file of lone CRs (or lone LFs) still reads in linear time.
-    auto Next = [End](const char* From, char C) {
-        const void* Hit = std::memchr(From, C, static_cast<std::size_t>(End - From));
-        return Hit ? static_cast<const char*>(Hit) : End;
+    const char* At = Begin;          // where the present line starts
+    const char* LfOfCrLf = nullptr;  // where an LF would complete the CR LF just passed
+    // Takes the CR, LF or NUL at Q; false at a NUL, where reading stops.
+    auto Take = [&](const char* Q) {
+        if (*Q == '\0') {
+            End = Q;
+            return false;
+        }
+        if (Q == LfOfCrLf && *Q == '\n') {
+            At = Q + 1;
+            return true;
+        }
+        refs_.push_back(
+            Ref{static_cast<std::uint64_t>(At - Begin), 0, static_cast<std::uint64_t>(Q - At)});
+        At = Q + 1;
+        LfOfCrLf = *Q == '\r' ? Q + 1 : nullptr;
+        return true;
     };
-    const char* NextCr = Next(Begin, '\r');
-    const char* NextLf = Next(Begin, '\n');
-    for (const char* At = Begin; At < End;) {
-        if (NextCr < At) NextCr = Next(At, '\r');
-        if (NextLf < At) NextLf = Next(At, '\n');
-        const char* LineEnd = NextCr < NextLf ? NextCr : NextLf;
-        refs_.push_back(Ref{static_cast<std::uint64_t>(At - Begin), 0,
-                            static_cast<std::uint64_t>(LineEnd - At)});
-        if (LineEnd == End) break;
-        At = LineEnd + (*LineEnd == '\r' && LineEnd + 1 < End && LineEnd[1] == '\n' ? 2 : 1);
+    // One pass, eight bytes at a time where it can.
+    const char* P = Begin;
+    bool Going = true;
+    for (; Going && End - P >= 8; P += 8) {
+        const std::uint64_t Word = LoadWord(P);
+        std::uint64_t Marks = MarkBytes(Word, '\r') | MarkBytes(Word, '\n') | MarkBytes(Word, '\0');
+        for (; Going && Marks; Marks &= Marks - 1) Going = Take(P + std::countr_zero(Marks) / 8);
     }
+    for (; Going && P < End; ++P)
+        if (*P == '\r' || *P == '\n' || *P == '\0') Going = Take(P);
+    if (At < End)
+        refs_.push_back(
+            Ref{static_cast<std::uint64_t>(At - Begin), 0, static_cast<std::uint64_t>(End - At)});
 }
 
 std::string LineList::Serialize() const {
@@ -147,10 +208,32 @@ void LineList::BuildIndex() const {
     while (Size < refs_.size() * 2) Size *= 2;
     slots_.assign(Size, Slot{-1, 0});
     used_ = 0;
+    // Each entry lands on a slot at random, a cache miss once the index outgrows the cache.
+    // So entries wait in a short queue, their slots fetched in the meantime, and go in
+    // oldest first: still in line order, so the first entry of a name still wins.
+    struct Pending {
+        std::int32_t Line;
+        std::uint32_t Hash;
+        std::string_view Name;
+    };
+    constexpr std::size_t Ahead = 16;
+    std::array<Pending, Ahead> Queue;
+    std::size_t Queued = 0;
+    const std::size_t Mask = Size - 1;
     for (int I = 0; I < Count(); ++I) {
         bool IsEntry;
         const std::string_view Name = NameOf(Line(I), IsEntry);
-        if (IsEntry) IndexInsert(I, Name, static_cast<std::uint32_t>(namefold::NameHash(Name)));
+        if (!IsEntry) continue;
+        const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
+        __builtin_prefetch(&slots_[Hash & Mask], 1);
+        Pending& Next = Queue[Queued % Ahead];
+        if (Queued >= Ahead) IndexInsert(Next.Line, Next.Name, Next.Hash);
+        Next = Pending{I, Hash, Name};
+        ++Queued;
+    }
+    for (std::size_t K = Queued > Ahead ? Queued - Ahead : 0; K < Queued; ++K) {
+        const Pending& P = Queue[K % Ahead];
+        IndexInsert(P.Line, P.Name, P.Hash);
     }
     indexed_ = true;
 }

@@ -135,6 +135,17 @@ bool NamesEqual(std::string_view A, std::string_view B) noexcept {
     const FoldTables& T = Tables();
     std::size_t At = 0;
     while (At < A.size()) {
+        // Eight ASCII bytes of each at once, as the hash takes them: each is a character of its
+        // own.
+        if (A.size() - At >= 8) {
+            const std::uint64_t WordA = LoadWord(A.data() + At);
+            const std::uint64_t WordB = LoadWord(B.data() + At);
+            if (((WordA | WordB) & kHighBits) == 0) {
+                if (FoldAsciiWord(WordA) != FoldAsciiWord(WordB)) return false;
+                At += 8;
+                continue;
+            }
+        }
         const std::size_t Length = cp932::CharLength(A, At);
         // Folding also keeps where characters start; names that split differently differ.
         if (cp932::CharLength(B, At) != Length) return false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "AsUnprivileged.h"
 #include "TempDir.h"
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
@@ -20,37 +21,6 @@ Text CannotCreate(const Text& Path) {
     return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 }
 Text CannotOpen(const Text& Path) { return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xCD\x8A" "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1"; }
-
-// Runs Body as an unprivileged user when we are root, for whom permission
-// bits mean nothing; Body returns an empty text on success or what went wrong.
-void AsUnprivileged(const std::function<std::string()>& Body) {
-    if (::geteuid() != 0) {
-        const std::string Problem = Body();
-        EXPECT_EQ(Problem, "");
-        return;
-    }
-    int Pipe[2];
-    ASSERT_EQ(::pipe(Pipe), 0);
-    const pid_t Child = ::fork();
-    ASSERT_GE(Child, 0);
-    if (Child == 0) {
-        ::close(Pipe[0]);
-        std::string Problem;
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) Problem = "cannot drop privileges";
-        if (Problem.empty()) Problem = Body();
-        (void)!::write(Pipe[1], Problem.data(), Problem.size());
-        ::_exit(0);
-    }
-    ::close(Pipe[1]);
-    std::string Problem;
-    char Buffer[512];
-    for (ssize_t N; (N = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Problem.append(Buffer, static_cast<size_t>(N));
-    ::close(Pipe[0]);
-    int Status = 0;
-    ::waitpid(Child, &Status, 0);
-    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
-    EXPECT_EQ(Problem, "");
-}
 
 // Expects Call to throw E with Message; returns what went wrong, if anything.
 template <typename E>

@@ -1,0 +1,359 @@
+// The settings comparison: TParameter beside SimpleIni, inih and QSettings, the same work through
+// each in one run, printed as one table (Report.h).
+//
+//   korvel_settings_bench [--quick] [benchmark flags]
+//   korvel_settings_bench --peak-memory LIBRARY FILE   (used by the table for its memory column)
+//
+// Every sample starts from fresh stores prepared untimed: a step is timed on its own, starting from
+// what the step before it leaves (load; lookups on a loaded store; replacements on a store whose
+// names were looked up; a save of a store whose values were replaced). Small files are batched so
+// that one sample lasts long enough to time.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "Library.h"
+#include "Report.h"
+#include "Workload.h"
+
+const std::vector<Library>& Libraries() {
+    static const std::vector<Library> All{TParameterLibrary(), SimpleIniLibrary(),
+                                          InihParserLibrary(), InihReaderLibrary(),
+                                          QSettingsLibrary()};
+    return All;
+}
+
+namespace {
+
+struct Size {
+    std::size_t Lines;
+    std::size_t Batch;  // stores per sample
+    int Samples;        // the median of these is reported
+};
+
+const std::vector<Size> kSizes{{10, 200, 15}, {1000, 4, 15}, {100000, 1, 5}, {1000000, 1, 3}};
+const std::vector<Size> kQuickSizes{{10, 50, 5}, {1000, 2, 5}, {100000, 1, 3}};
+
+struct Case {
+    Work W;
+    std::string Input;  // the file's bytes
+};
+
+// Every sample reads fresh copies, each with a modification time of its own: QSettings keeps the
+// files it parsed and parses again only a file whose size or time changed.
+std::string FreshCopy(const std::string& Bytes, const std::string& Name) {
+    static long Stamp = 1000000000;
+    const std::string Path = workload::ScratchDir() + "/" + Name;
+    workload::WriteFile(Path, Bytes);
+    const timespec Times[2] = {{++Stamp, 0}, {Stamp, 0}};
+    if (::utimensat(AT_FDCWD, Path.c_str(), Times, 0) != 0)
+        throw std::runtime_error("utimensat " + Path);
+    return Path;
+}
+
+Work ProgramWork() {
+    Work W;
+    W.Lines = 7;
+    W.Names = workload::ProgramNames();
+    W.Asked = W.Names;  // the program asks for its names as it writes them
+    W.Values = workload::ProgramValues();
+    return W;
+}
+
+Case MakeCase(std::size_t Lines, bool IgnoresCase) {
+    Case C;
+    C.W.Lines = Lines;
+    C.W.Names = workload::Names(Lines);
+    C.W.Asked = IgnoresCase ? workload::UpperNames(Lines) : C.W.Names;
+    C.W.Values = workload::NewValues(Lines);
+    C.Input = workload::SettingsFile(Lines);
+    for (std::size_t At = 0; At < C.Input.size();) {
+        const std::size_t Eq = C.Input.find('=', At);
+        const std::size_t End = C.Input.find('\r', Eq);
+        C.W.ValueBytes += End - Eq - 1;
+        At = End + 2;
+    }
+    return C;
+}
+
+void RunStep(benchmark::State& State, const Library& Lib, Step S, const Case& C,
+             std::size_t Batch) {
+    const std::string Stem = std::string(Lib.Name).substr(0, 4) + "-" + std::to_string(C.W.Lines);
+    for (auto _ : State) {
+        std::vector<std::string> Paths;
+        for (std::size_t K = 0; K < Batch; ++K)
+            Paths.push_back(FreshCopy(C.Input, Stem + "-" + std::to_string(K) + ".ini"));
+        // A save starts with the disk quiet, not flushing the copies just written for it.
+        if (S == Step::Save || S == Step::SaveNoSync || S == Step::Cycle) ::sync();
+        std::vector<std::unique_ptr<Store>> Stores(Batch);
+        if (S != Step::Load && S != Step::Cycle) {
+            for (std::size_t K = 0; K < Batch; ++K) {
+                Stores[K] = Lib.Make();
+                Stores[K]->Load(Paths[K]);
+                if (S != Step::Lookup && Lib.Can(Step::Lookup)) Stores[K]->LookupEach(C.W);
+                if (S == Step::Save || S == Step::SaveNoSync) Stores[K]->ReplaceEach(C.W);
+            }
+        }
+        std::size_t Found = 0;
+        const auto Start = std::chrono::steady_clock::now();
+        for (std::size_t K = 0; K < Batch; ++K) {
+            switch (S) {
+                case Step::Load:
+                    Stores[K] = Lib.Make();
+                    Stores[K]->Load(Paths[K]);
+                    break;
+                case Step::Lookup:
+                    Found += Stores[K]->LookupEach(C.W);
+                    break;
+                case Step::Replace:
+                    Stores[K]->ReplaceEach(C.W);
+                    break;
+                case Step::Save:
+                    Stores[K]->Save(true);
+                    break;
+                case Step::SaveNoSync:
+                    Stores[K]->Save(false);
+                    break;
+                case Step::Cycle: {
+                    auto One = Lib.Make();
+                    One->Load(Paths[K]);
+                    Found += One->LookupEach(C.W);
+                    One->ReplaceEach(C.W);
+                    One->Save(true);
+                    break;
+                }
+            }
+        }
+        const auto Stop = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Found);
+        State.SetIterationTime(std::chrono::duration<double>(Stop - Start).count() /
+                               static_cast<double>(Batch));
+        if (S == Step::Lookup && Found != C.W.ValueBytes * Batch) {
+            State.SkipWithError("lookups did not find every value");
+            break;
+        }
+    }
+}
+
+// What the disk alone asks of a durable replacement of the file: the same bytes, already in
+// memory, written beside it in one write, flushed, renamed over it, and the folder flushed.
+void ReplaceDurably(const std::string& Bytes, const std::string& Path) {
+    const std::string Temp = Path + ".tmp";
+    const int F = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (F < 0 || ::write(F, Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size()) ||
+        ::fsync(F) != 0 || ::close(F) != 0 || ::rename(Temp.c_str(), Path.c_str()) != 0)
+        throw std::runtime_error("cannot replace " + Path);
+    const int Dir = ::open(workload::ScratchDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Dir < 0 || ::fsync(Dir) != 0 || ::close(Dir) != 0)
+        throw std::runtime_error("cannot flush the folder");
+}
+
+void RunDiskFloor(benchmark::State& State, const Case& C) {
+    const std::string Path =
+        workload::ScratchDir() + "/floor-" + std::to_string(C.W.Lines) + ".ini";
+    for (auto _ : State) {
+        FreshCopy(C.Input, "floor-" + std::to_string(C.W.Lines) + ".ini");
+        ::sync();
+        const auto Start = std::chrono::steady_clock::now();
+        ReplaceDurably(C.Input, Path);
+        State.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    }
+}
+
+// The peak resident size of this process, and its present one, in kB.
+long StatusKb(const char* Field) {
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+        if (Line.rfind(Field, 0) == 0) return std::stol(Line.substr(std::strlen(Field)));
+    return -1;
+}
+
+int PeakMemoryChild(std::size_t LibraryIndex, const std::string& File) {
+    const Library& Lib = Libraries().at(LibraryIndex);
+    const long Before = StatusKb("VmRSS:");
+    auto S = Lib.Make();
+    S->Load(File);
+    std::printf("%ld\n", StatusKb("VmHWM:") - Before);
+    return 0;
+}
+
+long MeasurePeakMemory(std::size_t LibraryIndex, const std::string& File) {
+    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string Command =
+        "'" + Self + "' --peak-memory " + std::to_string(LibraryIndex) + " '" + File + "'";
+    FILE* Child = ::popen(Command.c_str(), "r");
+    if (!Child) return -1;
+    long Kb = -1;
+    if (std::fscanf(Child, "%ld", &Kb) != 1) Kb = -1;
+    return ::pclose(Child) == 0 ? Kb : -1;
+}
+
+std::string RoundTrip(const Library& Lib, const Work& W) {
+    const std::string Before = workload::ProgramFile();
+    const std::string Path = FreshCopy(Before, "roundtrip.ini");
+    try {
+        auto S = Lib.Make();
+        S->Load(Path);
+        S->LookupEach(W);
+        S->ReplaceEach(W);
+        S->Save(true);
+    } catch (const std::exception& E) {
+        return std::string("failed: ") + E.what();
+    }
+    const std::string After = workload::ReadFile(Path);
+    if (After == Before) return "byte for byte the same";
+    std::string Verdict = "rewritten, " + std::to_string(Before.size()) + " → " +
+                          std::to_string(After.size()) + " bytes";
+    if (After.find("\r\n") == std::string::npos) Verdict += "; LF line ends";
+    if (After.find(" = ") != std::string::npos) Verdict += "; spaces put around '='";
+    if (After.rfind("[General]", 0) == 0) Verdict += "; a [General] line added";
+    if (After.find(Before.substr(0, Before.find("\r\n"))) == std::string::npos)
+        Verdict += "; header line lost or changed";
+    if (After.find(W.Names.back() + "=" + W.Values.back()) == std::string::npos)
+        Verdict += "; 適当な文字 entry not kept as bytes";
+    return Verdict;
+}
+
+class TableReporter final : public benchmark::BenchmarkReporter {
+public:
+    explicit TableReporter(std::map<std::string, std::tuple<Step, std::size_t, std::size_t>> Keys)
+        : keys_(std::move(Keys)) {}
+
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        for (const Run& R : Runs) {
+            const auto Key = keys_.find(R.run_name.function_name);
+            if (Key == keys_.end()) continue;
+            if (R.error_occurred) {
+                Results.Errors[Key->second] = R.error_message;
+                std::cerr << R.run_name.function_name << ": " << R.error_message << '\n';
+            } else if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median") {
+                Results.Seconds[Key->second] = R.GetAdjustedRealTime() / 1e9;
+                std::cerr << R.run_name.function_name << ": " << R.GetAdjustedRealTime() / 1e6
+                          << " ms\n";
+            }
+        }
+    }
+
+    Measured Results;
+
+private:
+    std::map<std::string, std::tuple<Step, std::size_t, std::size_t>> keys_;
+};
+
+const char* StepKey(Step S) {
+    const char* Keys[] = {"load", "lookup", "replace", "save", "save-nosync", "cycle"};
+    return Keys[static_cast<int>(S)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--peak-memory") == 0)
+        return PeakMemoryChild(std::stoul(argv[2]), argv[3]);
+    bool Quick = false;
+    std::vector<char*> Args;
+    for (int I = 0; I < argc; ++I) {
+        if (std::strcmp(argv[I], "--quick") == 0)
+            Quick = true;
+        else
+            Args.push_back(argv[I]);
+    }
+    int ArgCount = static_cast<int>(Args.size());
+    benchmark::Initialize(&ArgCount, Args.data());
+
+    const std::vector<Library>& Libs = Libraries();
+    const std::vector<Size>& Sizes = Quick ? kQuickSizes : kSizes;
+    const std::string LoadBefore = LoadAverage();
+
+    // Cases per size and per way of asking (upper-case names, or as stored).
+    std::map<std::pair<std::size_t, bool>, std::unique_ptr<Case>> Cases;
+    Case Program;
+    Program.W = ProgramWork();
+    Program.Input = workload::ProgramFile();
+    std::map<std::string, std::tuple<Step, std::size_t, std::size_t>> Keys;
+    ReportInput In;
+    In.Libraries = &Libs;
+    In.FileBytes[7] = Program.Input.size();
+
+    const Step Steps[] = {Step::Load, Step::Lookup, Step::Replace, Step::Save, Step::SaveNoSync};
+    for (const Size& Z : Sizes) {
+        In.Sizes.push_back(Z.Lines);
+        for (bool IgnoresCase : {true, false})
+            Cases[{Z.Lines, IgnoresCase}] = std::make_unique<Case>(MakeCase(Z.Lines, IgnoresCase));
+        In.FileBytes[Z.Lines] = Cases[{Z.Lines, true}]->Input.size();
+    }
+    for (const Size& Z : Sizes) {
+        for (Step S : Steps) {
+            for (std::size_t L = 0; L < Libs.size(); ++L) {
+                if (!Libs[L].Can(S)) continue;
+                const Case& C = *Cases[{Z.Lines, Libs[L].IgnoresCase}];
+                if (Libs[L].Prepare) Libs[L].Prepare(C.W);
+                const std::string Name =
+                    std::string(StepKey(S)) + "/" + Libs[L].Name + "/" + std::to_string(Z.Lines);
+                Keys[Name] = {S, L, Z.Lines};
+                benchmark::RegisterBenchmark(
+                    Name.c_str(), [&Lib = Libs[L], S, &C, Batch = Z.Batch](
+                                      benchmark::State& St) { RunStep(St, Lib, S, C, Batch); })
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Repetitions(Z.Samples)
+                    ->ReportAggregatesOnly(true);
+            }
+        }
+    }
+    for (const Size& Z : Sizes) {
+        const std::string Name = "floor/" + std::to_string(Z.Lines);
+        Keys[Name] = {Step::Save, Libs.size(), Z.Lines};
+        benchmark::RegisterBenchmark(
+            Name.c_str(),
+            [&C = *Cases[{Z.Lines, true}]](benchmark::State& St) { RunDiskFloor(St, C); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(Z.Samples)
+            ->ReportAggregatesOnly(true);
+    }
+    for (std::size_t L = 0; L < Libs.size(); ++L) {
+        if (!Libs[L].Can(Step::Cycle)) continue;
+        if (Libs[L].Prepare) Libs[L].Prepare(Program.W);
+        const std::string Name = std::string("cycle/") + Libs[L].Name + "/7";
+        Keys[Name] = {Step::Cycle, L, 7};
+        benchmark::RegisterBenchmark(Name.c_str(),
+                                     [&Lib = Libs[L], &Program](benchmark::State& St) {
+                                         RunStep(St, Lib, Step::Cycle, Program, 1);
+                                     })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(Quick ? 5 : 15)
+            ->ReportAggregatesOnly(true);
+    }
+
+    TableReporter Reporter(Keys);
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    In.Results = std::move(Reporter.Results);
+
+    const std::size_t Largest = Sizes.back().Lines;
+    const std::string LargestFile = FreshCopy(Cases[{Largest, true}]->Input, "memory.ini");
+    for (std::size_t L = 0; L < Libs.size(); ++L)
+        In.Memory.push_back({L, MeasurePeakMemory(L, LargestFile)});
+    for (std::size_t L = 0; L < Libs.size(); ++L)
+        if (Libs[L].Can(Step::Cycle)) In.RoundTrip.push_back({L, RoundTrip(Libs[L], Program.W)});
+
+    In.Machine =
+        MachineName() + "; load average " + LoadBefore + " before, " + LoadAverage() + " after";
+    workload::RemoveScratch();
+    std::cout << FormatReport(In);
+    return 0;
+}

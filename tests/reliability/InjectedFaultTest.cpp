@@ -1,0 +1,412 @@
+// Every way a save or a load can fail part-way, made to happen: a system call
+// that fails, a full disk, permissions, links, a folder that goes away. Each
+// must leave the former file exactly as it was, no temporary file behind, the
+// component's lines as they were, and raise the error it promises, word for word.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <utility>
+
+#include "AsUnprivileged.h"
+#include "PosixCalls.h"
+#include "Reliability.h"
+
+namespace {
+
+using namespace reliability;
+namespace fs = std::filesystem;
+
+const model::Lines Former = {"Left=1", "Top=2"};
+const model::Lines Newer = {"header", "Left=10", "Top=20", "Width=300"};
+
+// Replaces some of the host's system calls for one test; the real ones come back after it.
+class Faults {
+public:
+    Faults() { Calls = 0; }
+    ~Faults() { SystemCalls() = PosixCalls::Real(); }
+    PosixCalls& Use() { return SystemCalls(); }
+    static inline int Calls = 0;  // how often the replaced call ran
+};
+
+int Failing(int Error) {
+    errno = Error;
+    return -1;
+}
+
+// Each replacement fails in a way the real call can.
+int OpenTempFails(const char* Path, int Flags, mode_t Mode) {
+    return Flags & O_CREAT ? Failing(EACCES) : ::open(Path, Flags, Mode);
+}
+int OpenFolderFails(const char* Path, int Flags, mode_t Mode) {
+    return Flags & O_DIRECTORY ? Failing(EMFILE) : ::open(Path, Flags, Mode);
+}
+int OpenForReadingFails(const char*, int, mode_t) {
+    return Failing(EACCES);
+}
+int FchmodFails(int, mode_t) {
+    return Failing(EPERM);
+}
+ssize_t WriteFailsAtOnce(int, const void*, size_t) {
+    return Failing(ENOSPC);
+}
+ssize_t WriteFailsHalfWay(int Fd, const void* Buffer, size_t Size) {
+    return Faults::Calls++ == 0 ? ::write(Fd, Buffer, Size / 2) : Failing(EIO);
+}
+ssize_t WriteInterruptedOnce(int Fd, const void* Buffer, size_t Size) {
+    return Faults::Calls++ == 0 ? Failing(EINTR) : ::write(Fd, Buffer, Size);
+}
+// The file's fsync fails; the folder's (opened O_DIRECTORY) comes second.
+int FsyncOfFileFails(int Fd) {
+    return Faults::Calls++ == 0 ? Failing(EIO) : ::fsync(Fd);
+}
+int FsyncOfFolderFails(int Fd) {
+    return Faults::Calls++ == 1 ? Failing(EIO) : ::fsync(Fd);
+}
+// Linux frees the descriptor even when close reports a deferred write error.
+int CloseFails(int Fd) {
+    ::close(Fd);
+    return Failing(EIO);
+}
+int RenameFails(const char*, const char*) {
+    return Failing(EXDEV);
+}
+ssize_t ReadFailsHalfWay(int Fd, void* Buffer, size_t) {
+    return Faults::Calls++ == 0 ? ::read(Fd, Buffer, 3) : Failing(EIO);
+}
+ssize_t ReadInterruptedOnce(int Fd, void* Buffer, size_t Size) {
+    return Faults::Calls++ == 0 ? Failing(EINTR) : ::read(Fd, Buffer, Size);
+}
+
+class InjectedFaultTest : public SettingsFolder {
+protected:
+    void SetUp() override {
+        SettingsFolder::SetUp();
+        Dir.Write("tool.ini", model::WriteLines(Former));
+        Fill(Newer);
+    }
+    // The former file untouched, nothing else in the folder, the lines unchanged.
+    void ExpectNothingChanged(const std::string& Case) {
+        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << Case;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Case;
+        EXPECT_EQ(LinesOf(P), Newer) << Case;
+    }
+};
+
+TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
+    struct Case {
+        const char* Name;
+        void (*Install)(PosixCalls&);
+        model::Outcome Expected;  // an empty Error: the save succeeds
+    };
+    const Case Cases[] = {
+        {"temporary file cannot be created", [](PosixCalls& C) { C.Open = OpenTempFails; },
+         model::CannotCreate(Path)},
+        {"permission bits cannot be set", [](PosixCalls& C) { C.Fchmod = FchmodFails; },
+         model::CannotCreate(Path)},
+        {"first write fails", [](PosixCalls& C) { C.Write = WriteFailsAtOnce; },
+         model::WriteFailed()},
+        {"write fails half-way", [](PosixCalls& C) { C.Write = WriteFailsHalfWay; },
+         model::WriteFailed()},
+        {"flush fails", [](PosixCalls& C) { C.Fsync = FsyncOfFileFails; }, model::WriteFailed()},
+        {"close reports a write error", [](PosixCalls& C) { C.Close = CloseFails; },
+         model::WriteFailed()},
+        {"rename fails", [](PosixCalls& C) { C.Rename = RenameFails; }, model::CannotCreate(Path)},
+        // Once the new file is in place the save has happened; these are not failures.
+        {"write interrupted by a signal", [](PosixCalls& C) { C.Write = WriteInterruptedOnce; },
+         model::Ok()},
+        {"folder cannot be opened to flush it", [](PosixCalls& C) { C.Open = OpenFolderFails; },
+         model::Ok()},
+        {"folder flush fails", [](PosixCalls& C) { C.Fsync = FsyncOfFolderFails; }, model::Ok()},
+    };
+    for (const Case& C : Cases) {
+        Dir.Write("tool.ini", model::WriteLines(Former));
+        model::Outcome Got;
+        {
+            Faults F;
+            C.Install(F.Use());
+            Got = Outcome([&] { P.Save(); });
+        }
+        EXPECT_EQ(Got, C.Expected) << C.Name;
+        if (C.Expected.Error.empty()) {
+            EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Newer)) << C.Name;
+            EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
+        } else {
+            ExpectNothingChanged(C.Name);
+        }
+    }
+}
+
+TEST_F(InjectedFaultTest, LoadFailuresKeepTheLines) {
+    struct Case {
+        const char* Name;
+        void (*Install)(PosixCalls&);
+        model::Outcome Expected;
+    };
+    const Case Cases[] = {
+        {"file cannot be opened", [](PosixCalls& C) { C.Open = OpenForReadingFails; },
+         model::CannotOpen(Path)},
+        {"read fails half-way", [](PosixCalls& C) { C.Read = ReadFailsHalfWay; },
+         model::CannotOpen(Path)},
+        {"read interrupted by a signal", [](PosixCalls& C) { C.Read = ReadInterruptedOnce; },
+         model::Ok()},
+    };
+    for (const Case& C : Cases) {
+        Fill(Newer);
+        model::Outcome Got;
+        {
+            Faults F;
+            C.Install(F.Use());
+            Got = Outcome([&] { P.Load(); });
+        }
+        EXPECT_EQ(Got, C.Expected) << C.Name;
+        EXPECT_EQ(LinesOf(P), C.Expected.Error.empty() ? Former : Newer) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
+    }
+}
+
+// A full disk, for real: a 64 KiB tmpfs that the new file does not fit in.
+TEST_F(InjectedFaultTest, FullDisk) {
+    const std::string Small = Dir / "small";
+    fs::create_directory(Small);
+    if (::mount("tmpfs", Small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs to fill (needs root or CAP_SYS_ADMIN): "
+                     << std::strerror(errno);
+    struct Unmount {
+        std::string At;
+        ~Unmount() { ::umount2(At.c_str(), MNT_DETACH); }
+    } Guard{Small};
+
+    P.SetDir(Small);
+    Fill(Former);
+    P.Save();
+    model::Lines Big;
+    for (int I = 0; I < 4000; ++I)
+        Big.push_back("Entry" + std::to_string(I) + "=" + std::string(20, 'v'));
+    Fill(Big);  // about 128 KiB
+
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    EXPECT_EQ(Host::Default().ReadFile(Small + "/tool.ini"), model::WriteLines(Former));
+    EXPECT_EQ(Entries(Small), std::vector<std::string>{"tool.ini"});
+    EXPECT_EQ(P.Count(), 4000);
+    // The failed save gave its space back: a list that fits is saved.
+    Big.resize(1000);
+    Fill(Big);
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    EXPECT_EQ(Host::Default().ReadFile(Small + "/tool.ini"), model::WriteLines(Big));
+}
+
+// Permission bits hold only for an ordinary user, so these run as one.
+TEST_F(InjectedFaultTest, PermissionsRefused) {
+    ::chmod(Dir.Path().c_str(), 0777);
+    Dir.Write("locked.ini", "Left=5\r\n");
+    ::chmod((Dir / "locked.ini").c_str(), 0);
+    ::chmod(Path.c_str(), 0666);
+    const std::string Folder = Dir / "readonly";
+    fs::create_directory(Folder);
+    Dir.Write("readonly/tool.ini", model::WriteLines(Former));
+    ::chmod((Folder + "/tool.ini").c_str(), 0666);
+    ::chmod(Folder.c_str(), 0555);
+    Dir.Write("readonlyfile.ini", model::WriteLines(Former));
+    ::chmod((Dir / "readonlyfile.ini").c_str(), 0444);
+
+    AsUnprivileged([&]() -> std::string {
+        std::string Problems;
+        auto Check = [&](const char* Case, const model::Outcome& Got, const model::Outcome& Want) {
+            if (!(Got == Want)) Problems += std::string(Case) + ": " + harness::Show(Got) + "\n";
+        };
+        TParameter Q(nullptr);
+        for (const std::string& L : Newer) Q.AddLine(L);
+        Q.SetDir(Folder);
+        Q.SetFileName("tool.ini");
+        Check("read-only folder", Outcome([&] { Q.Save(); }),
+              model::CannotCreate(Folder + "/tool.ini"));
+        Q.SetDir(Dir.Path());
+        Q.SetFileName("readonlyfile.ini");
+        Check("read-only file", Outcome([&] { Q.Save(); }),
+              model::CannotCreate(Dir / "readonlyfile.ini"));
+        Q.SetFileName("locked.ini");
+        Check("unreadable file", Outcome([&] { Q.Load(); }), model::CannotOpen(Dir / "locked.ini"));
+        Q.SetFileName("tool.ini");
+        Check("the lines after it all", Outcome([&] { Q.Save(); }), model::Ok());
+        if (Host::Default().ReadFile(Dir / "tool.ini") != model::WriteLines(Newer))
+            Problems += "the lines changed\n";
+        return Problems;
+    });
+    EXPECT_EQ(Dir.Read("readonly/tool.ini"), model::WriteLines(Former));
+    EXPECT_EQ(Dir.Read("readonlyfile.ini"), model::WriteLines(Former));
+    EXPECT_EQ(Entries(Folder), std::vector<std::string>{"tool.ini"});
+}
+
+TEST_F(InjectedFaultTest, WhatIsNoFileIsNeitherLoadedNorReplaced) {
+    fs::remove(Path);
+    struct Case {
+        const char* Name;
+        void (*Make)(const std::string& Path);
+    };
+    const Case Cases[] = {
+        {"a directory", [](const std::string& At) { fs::create_directory(At); }},
+        {"a dangling link", [](const std::string& At) { fs::create_symlink("nowhere.ini", At); }},
+        {"a loop of links",
+         [](const std::string& At) {
+             fs::create_symlink("tool.ini", At + ".b");
+             fs::create_symlink("tool.ini.b", At);
+         }},
+    };
+    for (const Case& C : Cases) {
+        C.Make(Path);
+        const auto Before = Entries(Dir.Path());
+        EXPECT_EQ(Outcome([&] { P.Load(); }), model::Ok()) << C.Name;
+        EXPECT_EQ(LinesOf(P), Newer) << C.Name;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Path)) << C.Name;
+        EXPECT_EQ(Entries(Dir.Path()), Before) << C.Name;
+        fs::remove_all(Path);
+        fs::remove(Path + ".b");
+    }
+}
+
+TEST_F(InjectedFaultTest, AChainOfLinksIsFollowedAndKept) {
+    fs::rename(Path, Dir / "real.ini");
+    fs::create_symlink("real.ini", Dir / "second.ini");
+    fs::create_symlink(Dir / "second.ini", Dir / "first.ini");
+    fs::create_symlink("first.ini", Path);
+    P.Load();
+    EXPECT_EQ(LinesOf(P), Former);
+    Fill(Newer);
+    P.Save();
+    EXPECT_EQ(Dir.Read("real.ini"), model::WriteLines(Newer));
+    for (const char* Link : {"tool.ini", "first.ini", "second.ini"})
+        EXPECT_TRUE(fs::is_symlink(Dir / Link)) << Link;
+    EXPECT_EQ(Entries(Dir.Path()),
+              (std::vector<std::string>{"first.ini", "real.ini", "second.ini", "tool.ini"}));
+}
+
+// Another process that has the file open keeps reading the former contents,
+// whole, while the save puts the new file in place: it never sees a mixture.
+TEST_F(InjectedFaultTest, AReaderHoldingTheFileOpenSeesTheFormerFileWhole) {
+    int ToChild[2], FromChild[2];
+    ASSERT_EQ(::pipe(ToChild), 0);
+    ASSERT_EQ(::pipe(FromChild), 0);
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        // Only the parent's ends of the pipes stay open, so that the child sees
+        // the end of the pipe, and goes, if the parent dies.
+        ::close(ToChild[1]);
+        ::close(FromChild[0]);
+        // Read a little, wait for the save, read the rest, send it all back.
+        const int F = ::open(Path.c_str(), O_RDONLY);
+        char Buffer[4096];
+        const ssize_t First = ::read(F, Buffer, 4);
+        (void)!::write(FromChild[1], "r", 1);
+        char Go;
+        (void)!::read(ToChild[0], &Go, 1);
+        const ssize_t Rest = ::read(F, Buffer + First, sizeof Buffer - First);
+        (void)!::write(FromChild[1], Buffer, static_cast<size_t>(First + Rest));
+        ::_exit(0);
+    }
+    ::close(ToChild[0]);
+    ::close(FromChild[1]);
+    char Ready;
+    ASSERT_EQ(::read(FromChild[0], &Ready, 1), 1);
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    (void)!::write(ToChild[1], "g", 1);
+    ::close(ToChild[1]);
+    std::string Seen;
+    char Buffer[4096];
+    for (ssize_t N; (N = ::read(FromChild[0], Buffer, sizeof Buffer)) > 0;)
+        Seen.append(Buffer, static_cast<size_t>(N));
+    ::close(FromChild[0]);
+    ::waitpid(Child, nullptr, 0);
+    EXPECT_EQ(Seen, model::WriteLines(Former));
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Newer));
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+}
+
+// Another program's save of the same file, stopped just before its rename:
+// pipes to and from it, and what the file held once its save had returned.
+struct OtherSave {
+    static inline int ToIt[2], FromIt[2];
+    static inline pid_t Pid = 0;
+    static inline bool Finished = false;
+    static inline std::string FileAfterIt;
+
+    // Lets it rename and waits until it has ended.
+    static void Finish(const std::string& Path) {
+        if (std::exchange(Finished, true)) return;
+        (void)!::write(ToIt[1], "g", 1);
+        ::waitpid(Pid, nullptr, 0);
+        FileAfterIt = Host::Default().ReadFile(Path);
+    }
+    // In the other program: waits for the word before renaming.
+    static int PausedRename(const char* From, const char* To) {
+        (void)!::write(FromIt[1], "r", 1);
+        char Go;
+        (void)!::read(ToIt[0], &Go, 1);
+        return ::rename(From, To);
+    }
+};
+
+// Two programs saving the same file at once. The second save must neither
+// remove the first one's temporary file nor be renamed into place half-written
+// by it: it is refused as for a file held open, and the first save's file is
+// the one that stays.
+TEST_F(InjectedFaultTest, ASaveWhileAnotherProgramSavesTheSameFileIsRefused) {
+    ASSERT_EQ(::pipe(OtherSave::ToIt), 0);
+    ASSERT_EQ(::pipe(OtherSave::FromIt), 0);
+    const model::Lines Theirs = {"theirs=1", "Left=2"};
+    OtherSave::Pid = ::fork();
+    ASSERT_GE(OtherSave::Pid, 0);
+    if (OtherSave::Pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        Fill(Theirs);
+        SystemCalls().Rename = OtherSave::PausedRename;
+        ::_exit(Outcome([&] { P.Save(); }) == model::Ok() ? 0 : 1);
+    }
+    char Ready;
+    ASSERT_EQ(::read(OtherSave::FromIt[0], &Ready, 1), 1);
+    // Our save lets the other one finish once it has begun writing, if it gets that far.
+    static std::string Target;
+    Target = Path;
+    model::Outcome Ours;
+    {
+        Faults F;
+        F.Use().Write = [](int Fd, const void* Buffer, size_t Size) {
+            OtherSave::Finish(Target);
+            return ::write(Fd, Buffer, Size);
+        };
+        Ours = Outcome([&] { P.Save(); });
+    }
+    OtherSave::Finish(Path);
+    EXPECT_EQ(Ours, model::CannotCreate(Path));
+    EXPECT_EQ(OtherSave::FileAfterIt, model::WriteLines(Theirs))
+        << "the file once the other save had returned";
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Theirs));
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+    EXPECT_EQ(LinesOf(P), Newer);
+}
+
+TEST_F(InjectedFaultTest, AFolderThatDisappearsBetweenLoadAndSave) {
+    const std::string Folder = Dir / "conf";
+    fs::create_directory(Folder);
+    Dir.Write("conf/tool.ini", model::WriteLines(Former));
+    P.SetDir(Folder);
+    P.Load();
+    P.WriteValue("Left", "11");
+    fs::remove_all(Folder);
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Folder + "/tool.ini"));
+    EXPECT_FALSE(fs::exists(Folder));
+    // The lines are as they were: once the folder is back they are saved.
+    fs::create_directory(Folder);
+    P.Save();
+    EXPECT_EQ(Host::Default().ReadFile(Folder + "/tool.ini"),
+              model::WriteLines({"Left=11", "Top=2"}));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Reliability: what the reliability tests share — a component on the real host
+// with its settings file in a fresh folder, the folder's listing, the lines a
+// component holds, and the errors it should raise, compared whole.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+#include "Model.h"
+#include "TempDir.h"
+#include "korvel/settings/PathRules.h"
+
+namespace model {
+inline void PrintTo(const Outcome& O, std::ostream* Out) {
+    *Out << harness::Show(O);
+}
+}  // namespace model
+
+namespace reliability {
+
+// The names in Folder, sorted.
+inline std::vector<std::string> Entries(const std::string& Folder) {
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(Folder))
+        Names.push_back(E.path().filename());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+// Every line P holds, seen through a save to a file of its own beside the
+// settings file (the component has no other view of its lines).
+inline model::Lines LinesOf(TParameter& P) {
+    const Text Name = P.FileName();
+    P.SetFileName(".observed");
+    P.Save();
+    P.SetFileName(Name);
+    const std::string Path = MakeSettingsPath(P.Dir(), ".observed", HostPathStyle());
+    const std::string Bytes = Host::Default().ReadFile(Path);
+    std::filesystem::remove(Path);
+    return model::ReadLines(Bytes);
+}
+
+// What Call did: nothing, or the error it raised with its message.
+template <typename Call>
+model::Outcome Outcome(Call&& C) {
+    return harness::Run([&] { return C(), std::string(); });
+}
+
+// ファイル名 Path はこのシステムでは使えません
+inline model::Outcome PathNotUsable(const std::string& Path) {
+    return {"EPathEncoding",
+            "\x83t\x83@\x83\x43\x83\x8B\x96\xBC " + Path +
+                " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83\x65\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6"
+                "\x82\xDC"
+                "\x82\xB9\x82\xF1",
+            ""};
+}
+
+// A component whose settings file is tool.ini in a fresh folder, on the real host.
+class SettingsFolder : public testing::Test {
+protected:
+    TempDir Dir;
+    const std::string Path = Dir / "tool.ini";
+    TParameter P{nullptr};
+
+    void SetUp() override {
+        P.SetDir(Dir.Path());
+        P.SetFileName("tool.ini");
+    }
+    void Fill(const model::Lines& Lines) {
+        while (P.Count() > 0) P.DeleteLine(0);
+        for (const std::string& L : Lines) P.AddLine(L);
+    }
+};
+
+}  // namespace reliability
