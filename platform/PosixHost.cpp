@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
@@ -159,6 +160,16 @@ public:
     }
 
     void WriteFile(const Text& Path, std::string_view Bytes) override {
+        // The whole file as a single piece.
+        struct Whole final : ByteSource {
+            std::string_view Bytes;
+            std::string_view Next() override { return std::exchange(Bytes, std::string_view()); }
+        } Source;
+        Source.Bytes = Bytes;
+        WriteFileFrom(Path, Source);
+    }
+
+    void WriteFileFrom(const Text& Path, ByteSource& Source) override {
         const std::string Named = ToHostPath(Path);
         std::string Target = Named;
         if (!ResolveLinks(Target)) throw EFCreateError::CannotCreate(Path);
@@ -209,8 +220,15 @@ public:
             // Best effort: only a privileged process may give a file away.
             [[maybe_unused]] int Ignored = ::fchown(F.Get(), Former.st_uid, Former.st_gid);
         }
-        if (!WriteAll(F.Get(), Bytes) || Sys.Fsync(F.Get()) != 0 || !F.Close())
-            Fail(EWriteError::WriteFailed());
+        bool Written = true;
+        try {
+            for (std::string_view Piece = Source.Next(); Written && !Piece.empty(); Piece = Source.Next())
+                Written = WriteAll(F.Get(), Piece);
+        } catch (...) {
+            ::unlink(Temp.c_str());
+            throw;
+        }
+        if (!Written || Sys.Fsync(F.Get()) != 0 || !F.Close()) Fail(EWriteError::WriteFailed());
         if (Sys.Rename(Temp.c_str(), Target.c_str()) != 0) Fail(EFCreateError::CannotCreate(Path));
 
         // Make the rename itself durable. The new file is in place whatever

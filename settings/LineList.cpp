@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "NameFold.h"
+#include "Words.h"
 
 namespace {
 
@@ -15,26 +15,14 @@ std::string_view NameOf(std::string_view Line, bool& IsEntry) noexcept {
     return IsEntry ? Line.substr(0, Eq) : std::string_view();
 }
 
-// Line ends are found eight bytes at a time. In a word loaded by LoadWord, byte I is P[I] on
-// any host, so the lowest marked byte is the first in the file.
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-
-std::uint64_t LoadWord(const char* P) noexcept {
-    std::uint64_t Word;
-    std::memcpy(&Word, P, sizeof Word);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t Swapped = 0;
-        for (int I = 0; I < 8; ++I) Swapped = Swapped << 8 | ((Word >> (8 * I)) & 0xFF);
-        Word = Swapped;
-    }
-    return Word;
-}
+// Line ends are found eight bytes at a time (words::Load keeps the file's byte order, so the
+// lowest marked byte of a word is the first in the file).
+constexpr std::uint64_t kLow7 = words::Ones * 0x7F;
 
 // The high bit of every byte of Word that equals Byte, and no other bit. Exact: no carry
 // crosses from one byte into the next.
 constexpr std::uint64_t MarkBytes(std::uint64_t Word, unsigned char Byte) noexcept {
-    const std::uint64_t X = Word ^ (kOnes * Byte);
+    const std::uint64_t X = Word ^ (words::Ones * Byte);
     return ~(((X & kLow7) + kLow7) | X | kLow7);
 }
 
@@ -46,7 +34,7 @@ std::size_t CountLf(const char* Begin, const char* End) noexcept {
         // One tally per byte lane, added up every 255 words, before a lane could overflow.
         std::uint64_t Tally = 0;
         for (int K = 0; K < 255 && End - P >= 8; ++K, P += 8)
-            Tally += MarkBytes(LoadWord(P), '\n') >> 7;
+            Tally += MarkBytes(words::Load(P), '\n') >> 7;
         Tally = (Tally & 0x00FF00FF00FF00FF) + ((Tally >> 8) & 0x00FF00FF00FF00FF);
         Count += static_cast<std::size_t>((Tally * 0x0001000100010001) >> 48);
     }
@@ -124,10 +112,13 @@ void LineList::Assign(std::string&& Bytes) {
     const char* End = Begin + loaded_.size();
     // Room for every line at once, judged from the lines of the first 64 KiB: growing the list
     // step by step would copy it and touch fresh memory several times over. A file whose later
-    // lines are shorter still reads right; its list just grows as it goes.
+    // lines are shorter still reads right; its list just grows as it goes. The guess is capped
+    // at one line per 16 bytes, so that a file that opens with a run of empty lines cannot ask
+    // for many times its own size.
     const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
     if (Sample > 0)
-        refs_.reserve(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8 + 1);
+        refs_.reserve(std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
+                               loaded_.size() / 16) + 1);
 
     const char* At = Begin;          // where the present line starts
     const char* LfOfCrLf = nullptr;  // where an LF would complete the CR LF just passed
@@ -151,7 +142,7 @@ void LineList::Assign(std::string&& Bytes) {
     const char* P = Begin;
     bool Going = true;
     for (; Going && End - P >= 8; P += 8) {
-        const std::uint64_t Word = LoadWord(P);
+        const std::uint64_t Word = words::Load(P);
         std::uint64_t Marks = MarkBytes(Word, '\r') | MarkBytes(Word, '\n') | MarkBytes(Word, '\0');
         for (; Going && Marks; Marks &= Marks - 1) Going = Take(P + std::countr_zero(Marks) / 8);
     }
@@ -167,11 +158,20 @@ std::string LineList::Serialize() const {
     for (const Ref& R : refs_) Size += R.Length + 2;
     std::string Out;
     Out.reserve(Size);
-    for (int I = 0; I < Count(); ++I) {
-        Out.append(Line(I));
+    SerializeInto(0, Out, Size);
+    return Out;
+}
+
+int LineList::SerializeInto(int From, std::string& Out, std::size_t Limit) const {
+    int I = From;
+    for (; I < Count() && Out.size() < Limit; ++I) {
+        const std::string_view L = Line(I);
+        // A line longer than a piece gets room of its exact size, not a doubled buffer.
+        if (Out.size() + L.size() + 2 > Out.capacity() && L.size() >= Limit) Out.reserve(Out.size() + L.size() + 2);
+        Out.append(L);
         Out.append("\r\n", 2);
     }
-    return Out;
+    return I;
 }
 
 void LineList::GrowIndex() const {

@@ -33,6 +33,10 @@ public:
 
     // The file's bytes: every line followed by CR LF.
     std::string Serialize() const;
+    // The same bytes in pieces: appends whole lines from line From on, each
+    // followed by CR LF, to Out until it holds at least Limit bytes or no line
+    // is left; returns the first line not appended.
+    int SerializeInto(int From, std::string& Out, std::size_t Limit) const;
 
     // Index of the first entry named Name, or -1.
     int Find(std::string_view Name) const;

@@ -3,9 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <cstring>
 
 #include "Cp932.h"
+#include "Words.h"
 
 namespace namefold {
 namespace {
@@ -69,8 +69,8 @@ std::uint16_t FoldDoubleByte(const FoldTables& T, unsigned char Lead, unsigned c
 
 // Eight bytes at once for the common all-ASCII stretch of a name. Every byte below 0x80 is a
 // character of its own, so no double-byte character can be split here.
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
+constexpr std::uint64_t kOnes = words::Ones;
+constexpr std::uint64_t kHighBits = words::HighBits;
 
 constexpr std::uint64_t FoldAsciiWord(std::uint64_t Word) {
     // With every byte below 0x80, adding at most 0x1F never carries into the next byte.
@@ -93,18 +93,6 @@ constexpr bool AsciiWordFoldMatchesTable() {
     return true;
 }
 static_assert(AsciiWordFoldMatchesTable(), "FoldAsciiWord disagrees with Cp932FoldTable.inc");
-
-// Byte I of the result is P[I] on any host, so both hash paths lay out bytes alike.
-std::uint64_t LoadWord(const char* P) {
-    std::uint64_t Word;
-    std::memcpy(&Word, P, sizeof Word);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t Swapped = 0;
-        for (int I = 0; I < 8; ++I) Swapped = Swapped << 8 | ((Word >> (8 * I)) & 0xFF);
-        Word = Swapped;
-    }
-    return Word;
-}
 
 std::uint64_t MixBlock(std::uint64_t Hash, std::uint64_t Block) {
     Hash ^= Block * 0x9E3779B97F4A7C15;
@@ -138,8 +126,8 @@ bool NamesEqual(std::string_view A, std::string_view B) noexcept {
         // Eight ASCII bytes of each at once, as the hash takes them: each is a character of its
         // own.
         if (A.size() - At >= 8) {
-            const std::uint64_t WordA = LoadWord(A.data() + At);
-            const std::uint64_t WordB = LoadWord(B.data() + At);
+            const std::uint64_t WordA = words::Load(A.data() + At);
+            const std::uint64_t WordB = words::Load(B.data() + At);
             if (((WordA | WordB) & kHighBits) == 0) {
                 if (FoldAsciiWord(WordA) != FoldAsciiWord(WordB)) return false;
                 At += 8;
@@ -170,7 +158,7 @@ std::uint64_t NameHash(std::string_view Name) noexcept {
     // so they form the same blocks whichever path builds each block.
     while (At < Name.size()) {
         if (Name.size() - At >= 8) {
-            const std::uint64_t Word = LoadWord(Name.data() + At);
+            const std::uint64_t Word = words::Load(Name.data() + At);
             if ((Word & kHighBits) == 0) {
                 Hash = MixBlock(Hash, FoldAsciiWord(Word));
                 At += 8;

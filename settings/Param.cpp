@@ -24,6 +24,25 @@ void CheckLineText(std::string_view S) {
         throw EInvalidLine::HasLineBreak();
 }
 
+// Gives the host the file's bytes a megabyte at a time: a settings file of
+// any usual size goes out in one write, and a huge one is never held whole a
+// second time beside the list.
+class LineSource final : public ByteSource {
+public:
+    explicit LineSource(const LineList& Lines) : lines_(Lines) { buffer_.reserve(PieceSize + 4096); }
+    std::string_view Next() override {
+        buffer_.clear();
+        next_ = lines_.SerializeInto(next_, buffer_, PieceSize);
+        return buffer_;
+    }
+
+private:
+    static constexpr std::size_t PieceSize = 1 << 20;
+    const LineList& lines_;
+    std::string buffer_;
+    int next_ = 0;
+};
+
 }  // namespace
 
 TParameter::TParameter(TComponent* Owner) : TParameter(Owner, Host::Default()) {}
@@ -85,7 +104,8 @@ void TParameter::Load() {
 
 void TParameter::Save() {
     if (dir_.empty() || fileName_.empty()) return;
-    host_.WriteFile(SettingsPath(), lines_->Serialize());
+    LineSource Source(*lines_);
+    host_.WriteFileFrom(SettingsPath(), Source);
 }
 
 Text TParameter::ReadValue(const Text& Name) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,6 +171,64 @@ TEST(LineListTest, ManyReplacementsKeepEveryLine) {
     EXPECT_EQ(L.Line(2), "b=" + std::string(100, 'a' + 2998 % 26));
     EXPECT_EQ(L.Line(3), "x1");
     EXPECT_EQ(L.Line(L.Count() - 1), "x2999");
+}
+
+}  // namespace
+
+namespace {
+
+// The reading rules byte by byte, as plainly as they can be written: the line
+// list finds line ends a word at a time, and must agree at every word edge.
+std::vector<std::string> ReadByRules(const std::string& Bytes) {
+    std::vector<std::string> Lines;
+    std::string Line;
+    bool Open = false;
+    for (std::size_t I = 0; I < Bytes.size() && Bytes[I] != '\0'; ++I) {
+        const char C = Bytes[I];
+        if (C == '\r' || C == '\n') {
+            Lines.push_back(Line);
+            Line.clear();
+            Open = false;
+            if (C == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
+        } else {
+            Line += C;
+            Open = true;
+        }
+    }
+    if (Open) Lines.push_back(Line);
+    return Lines;
+}
+
+TEST(LineListTest, ReadingAgreesWithTheRulesOnRandomBytes) {
+    std::mt19937 Random(5);
+    const char Alphabet[] = {'a', '=', '\r', '\n', '\0', '\x81', '\x5C', ' '};
+    for (int Round = 0; Round < 20000; ++Round) {
+        std::string Bytes(Random() % 80, 'x');
+        // Mostly plain bytes, so that lines span whole words as well as word edges.
+        for (char& C : Bytes) C = Random() % 4 ? 'x' : Alphabet[Random() % sizeof Alphabet];
+        if (Random() % 8 == 0) Bytes.erase(std::remove(Bytes.begin(), Bytes.end(), '\0'), Bytes.end());
+        const LineList L = Read(Bytes);
+        ASSERT_EQ(LinesOf(L), ReadByRules(Bytes)) << testing::PrintToString(Bytes);
+    }
+}
+
+// Saving hands the bytes over in pieces of whole lines; together they are
+// exactly the whole file, whatever the piece size.
+TEST(LineListTest, SerializeIntoPiecesMakesTheWholeFile) {
+    const LineList L = Read("a=1\r\n\r\nlong line here\r\nb\r\n" + std::string(100, 'z'));
+    const std::pair<std::size_t, int> Cases[] = {{1, 5}, {5, 3}, {17, 2}, {1000, 1}};  // limit, pieces
+    for (const auto& [Limit, ExpectedPieces] : Cases) {
+        std::string All;
+        int Pieces = 0;
+        for (int Next = 0; Next < L.Count(); ++Pieces) {
+            std::string Piece;
+            Next = L.SerializeInto(Next, Piece, Limit);
+            ASSERT_FALSE(Piece.empty()) << Limit;
+            All += Piece;
+        }
+        EXPECT_EQ(All, L.Serialize()) << Limit;
+        EXPECT_EQ(Pieces, ExpectedPieces) << Limit;
+    }
 }
 
 }  // namespace

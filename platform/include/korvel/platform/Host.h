@@ -7,6 +7,16 @@
 
 #include "korvel/platform/Text.h"
 
+// Hands a file's bytes over piece by piece, so that a large file is never
+// held whole a second time while it is saved.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The next piece; empty once every byte has been given. A piece stays
+    // valid until the next call.
+    virtual std::string_view Next() = 0;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -24,6 +34,10 @@ public:
     // Throws EFCreateError when the file cannot be created or replaced, and
     // EWriteError when writing fails once it has begun.
     virtual void WriteFile(const Text& Path, std::string_view Bytes) = 0;
+
+    // As WriteFile, with the bytes taken from Source. This one gathers them
+    // and calls WriteFile; a host that can write as it goes streams them.
+    virtual void WriteFileFrom(const Text& Path, ByteSource& Source);
 
     // The full path of the running executable, or empty when the process has
     // no application to speak of.

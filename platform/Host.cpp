@@ -1,0 +1,7 @@
+#include "korvel/platform/Host.h"
+
+void Host::WriteFileFrom(const Text& Path, ByteSource& Source) {
+    std::string Bytes;
+    for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next()) Bytes.append(Piece);
+    WriteFile(Path, Bytes);
+}
