@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -176,41 +175,6 @@ TEST(LineListTest, ManyReplacementsKeepEveryLine) {
 }  // namespace
 
 namespace {
-
-// The reading rules byte by byte, as plainly as they can be written: the line
-// list finds line ends a word at a time, and must agree at every word edge.
-std::vector<std::string> ReadByRules(const std::string& Bytes) {
-    std::vector<std::string> Lines;
-    std::string Line;
-    bool Open = false;
-    for (std::size_t I = 0; I < Bytes.size() && Bytes[I] != '\0'; ++I) {
-        const char C = Bytes[I];
-        if (C == '\r' || C == '\n') {
-            Lines.push_back(Line);
-            Line.clear();
-            Open = false;
-            if (C == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
-        } else {
-            Line += C;
-            Open = true;
-        }
-    }
-    if (Open) Lines.push_back(Line);
-    return Lines;
-}
-
-TEST(LineListTest, ReadingAgreesWithTheRulesOnRandomBytes) {
-    std::mt19937 Random(5);
-    const char Alphabet[] = {'a', '=', '\r', '\n', '\0', '\x81', '\x5C', ' '};
-    for (int Round = 0; Round < 20000; ++Round) {
-        std::string Bytes(Random() % 80, 'x');
-        // Mostly plain bytes, so that lines span whole words as well as word edges.
-        for (char& C : Bytes) C = Random() % 4 ? 'x' : Alphabet[Random() % sizeof Alphabet];
-        if (Random() % 8 == 0) Bytes.erase(std::remove(Bytes.begin(), Bytes.end(), '\0'), Bytes.end());
-        const LineList L = Read(Bytes);
-        ASSERT_EQ(LinesOf(L), ReadByRules(Bytes)) << testing::PrintToString(Bytes);
-    }
-}
 
 // Saving hands the bytes over in pieces of whole lines; together they are
 // exactly the whole file, whatever the piece size.

@@ -4,6 +4,8 @@
 // past a buffer (the sanitizer run checks that), and saves back byte for byte.
 #include <random>
 
+#include "LineList.h"
+#include "Model.h"
 #include "Reliability.h"
 
 namespace {
@@ -111,6 +113,27 @@ TEST_F(HostileFileTest, InvalidCodePageBytesInPathsAreRefused) {
     EXPECT_EQ(LinesOf(P), model::Lines{"Top=2"});
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
     EXPECT_EQ(Dir.Read("tool.ini"), "Left=1\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The line list finds line ends a word at a time; on short random texts that
+// put line ends, NUL bytes and lead bytes at every word edge it must read
+// exactly what the rules, written byte by byte in the model, read.
+TEST(RandomTextTest, ReadsAsTheRulesSay) {
+    std::mt19937 Random(5);
+    const char Alphabet[] = {'a', '=', '\r', '\n', '\0', '\x81', '\x5C', ' '};
+    for (int Round = 0; Round < 20000; ++Round) {
+        std::string Bytes(Random() % 80, 'x');
+        for (char& C : Bytes) C = Random() % 4 ? 'x' : Alphabet[Random() % sizeof Alphabet];
+        LineList L;
+        L.Assign(std::string(Bytes));
+        model::Lines Got;
+        for (int I = 0; I < L.Count(); ++I) Got.emplace_back(L.Line(I));
+        ASSERT_EQ(Got, model::ReadLines(Bytes)) << testing::PrintToString(Bytes);
+    }
 }
 
 }  // namespace
