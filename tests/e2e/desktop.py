@@ -1,7 +1,7 @@
 """A private X desktop for driving the real program: an Xvfb server on a free
 display with the openbox window manager, and the program started from a
 folder of its own. Standard library only; the X tools are xdotool, wmctrl,
-xprop and xwininfo.
+xprop, xwininfo and xmodmap.
 
 Every wait is bounded, and every process started here is ended by its id."""
 import os
@@ -150,6 +150,20 @@ class Desktop:
 
     def key(self, *keys):
         self.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def bind_keys_for(self, text):
+        """Puts every character of text on a free key of its own, so that
+        typing it needs no change of the keyboard map. xdotool otherwise maps a
+        spare key for each such character and maps it back at once; a program
+        slow to read its events then sees the key after it was mapped back.
+        Call before the program starts, so that it reads the map once."""
+        free = [int(m.group(1)) for m in re.finditer(r"^keycode\s+(\d+) =\s*$",
+                                                      self.x("xmodmap", "-pke"), re.M)]
+        chars = sorted(set(text))
+        if len(free) < len(chars):
+            raise AssertionError(f"only {len(free)} free keys for {len(chars)} characters")
+        for code, ch in zip(free, chars):
+            self.x("xmodmap", "-e", f"keycode {code} = U{ord(ch):04X} U{ord(ch):04X}")
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "60", text)

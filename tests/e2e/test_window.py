@@ -195,6 +195,7 @@ class WindowTest(unittest.TestCase):
     # ---- text -----------------------------------------------------------
 
     def test_japanese_typed_into_the_field_is_saved_as_code_page_932(self):
+        self.desktop.bind_keys_for("日本語のテキスト")
         p = self.program().start()
         w = p.window()
         self.desktop.activate(w)
@@ -205,6 +206,7 @@ class WindowTest(unittest.TestCase):
         self.assertIn(f"{ENTRY}=日本語のテキスト\r\n".encode("cp932"), p.read_ini())
 
     def test_characters_code_page_932_cannot_hold_are_refused_at_input(self):
+        self.desktop.bind_keys_for("é한")
         p = self.program()
         p.write_ini(*seven_lines(DESIGNED, text="ab").decode("cp932").split("\r\n")[:-1])
         p.start()
