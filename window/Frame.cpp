@@ -124,6 +124,10 @@ TFrameForm::TFrameForm(TComponent* Owner, Host& Files) : TForm(Owner, FrameFormD
     Panel2 = new TPanel(this, Panel2Definition);
     Edit1 = new TEdit(this, Edit1Definition);
     Parameter1 = new TParameter(this, Files);
+    // Each bold caption names the part below it, for screen readers.
+    Label1->SetFocusControl(Panel1);
+    Label2->SetFocusControl(Panel2);
+    Label3->SetFocusControl(Edit1);
 
     OnShow = [this](TComponent* Sender) { FormShow(Sender); };
     OnCloseQuery = [this](TComponent* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };

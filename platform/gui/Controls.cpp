@@ -52,6 +52,11 @@ void TLabel::SetCaption(const Text& Value) {
     Changed();
 }
 
+void TLabel::SetFocusControl(TControl* Value) {
+    focusControl_ = Value;
+    Changed();
+}
+
 TPanel::TPanel(TForm* Owner) : TControl(Owner) {}
 
 TPanel::TPanel(TForm* Owner, const TDefinition& Definition) : TControl(Owner) {

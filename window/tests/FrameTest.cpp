@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Frame.h"
+#include "korvel/gui/Captions.h"
 
 namespace {
 
@@ -278,6 +279,22 @@ TEST(FrameFormParts, TheDefinitionBuildsEveryPart) {
         if (auto* C = dynamic_cast<TControl*>(Form.Component(I))) TabStops += C->TabStop();
     EXPECT_EQ(TabStops, 1);
     EXPECT_TRUE(Form.Edit1->TabStop());
+}
+
+// A screen reader announces each panel and the field by the bold caption
+// above it; a window system that names a control by the static text before
+// it needs each caption created right before its control.
+TEST(FrameFormParts, EachCaptionNamesThePartBelowIt) {
+    MemoryHost Files;
+    TFrameForm Form(nullptr, Files);
+    EXPECT_EQ(CaptionOf(Form, *Form.Panel1), Form.Label1);
+    EXPECT_EQ(CaptionOf(Form, *Form.Panel2), Form.Label2);
+    EXPECT_EQ(CaptionOf(Form, *Form.Edit1), Form.Label3);
+    EXPECT_EQ(CaptionOf(Form, *Form.Label4), nullptr);
+    EXPECT_EQ(CaptionOf(Form, *Form.Label5), nullptr);
+    const std::vector<TControl*> Expected{Form.Label1, Form.Panel1, Form.Label2, Form.Panel2,
+                                          Form.Label3, Form.Edit1,  Form.Label4, Form.Label5};
+    EXPECT_EQ(CreationOrder(Form), Expected);
 }
 
 }  // namespace

@@ -56,10 +56,16 @@ TLabelWidget::~TLabelWidget() {
 void TLabelWidget::PropertiesChanged() {
     setFont(look::ToQFont(label_.Font(), Density(label_)));
     setText(textcodec::ToQString(label_.Caption()));
+    if (buddy()) buddy()->setAccessibleName(text());
     PlaceControl(*this, label_);
     // Grow to the text rather than cut it off.
     const QSize Needed = sizeHint();
     resize(std::max(width(), Needed.width()), std::max(height(), Needed.height()));
+}
+
+void TLabelWidget::Name(QWidget* Named) {
+    setBuddy(Named);
+    Named->setAccessibleName(text());
 }
 
 TPanelWidget::TPanelWidget(TPanel& Panel, QWidget* Parent) : QLabel(Parent), panel_(Panel) {
@@ -89,6 +95,8 @@ void TPanelWidget::PropertiesChanged() {
     setLineWidth(1);
     setFont(look::ToQFont(panel_.Font(), Density(panel_)));
     setText(textcodec::ToQString(panel_.Caption()));
+    // Its name is the caption that names it; what it shows is read after.
+    setAccessibleDescription(text());
     PlaceControl(*this, panel_);
 }
 

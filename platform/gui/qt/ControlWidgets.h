@@ -14,6 +14,10 @@ public:
     TLabelWidget(TLabel& Label, QWidget* Parent);
     ~TLabelWidget() override;
     void PropertiesChanged() override;
+    // Makes this caption the name of Named (its FocusControl's widget), for
+    // screen readers: Named becomes the buddy and takes the caption as its
+    // accessible name, which Qt does not derive for a panel on its own.
+    void Name(QWidget* Named);
 
 private:
     TLabel& label_;

@@ -4,12 +4,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <map>
 
 #include "ControlWidgets.h"
 #include "FrameExtents.h"
 #include "Look.h"
 #include "TextCodec.h"
 #include "korvel/gui/Application.h"
+#include "korvel/gui/Captions.h"
 #include "korvel/gui/Placement.h"
 
 namespace {
@@ -33,15 +35,23 @@ std::vector<TBounds> ScreenAreas() {
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : form_(Form), application_(Application) {
     setAttribute(Qt::WA_QuitOnClose, false);  // the application ends the loop itself
-    for (int I = 0; I < form_.ComponentCount(); ++I) {
-        TComponent* C = form_.Component(I);
+    // Each caption right before the control it names, so that screen
+    // readers meet them in that order too.
+    std::map<const TControl*, QWidget*> WidgetOf;
+    for (TControl* C : CreationOrder(form_)) {
         if (auto* L = dynamic_cast<TLabel*>(C))
             controls_.push_back(std::make_unique<TLabelWidget>(*L, this));
         else if (auto* P = dynamic_cast<TPanel*>(C))
             controls_.push_back(std::make_unique<TPanelWidget>(*P, this));
         else if (auto* E = dynamic_cast<TEdit*>(C))
             controls_.push_back(std::make_unique<TEditWidget>(*E, this));
+        else
+            continue;
+        WidgetOf[C] = controls_.back().get();
     }
+    for (const auto& [Control, Widget] : WidgetOf)
+        if (auto* L = dynamic_cast<const TLabel*>(Control); L && WidgetOf.count(L->FocusControl()))
+            static_cast<TLabelWidget*>(Widget)->Name(WidgetOf.at(L->FocusControl()));
     pendingBounds_ = form_.BoundsRect();
     pendingState_ = form_.WindowState();
     PropertiesChanged();

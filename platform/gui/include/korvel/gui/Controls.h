@@ -70,8 +70,15 @@ public:
     const Text& Caption() const noexcept { return caption_; }
     void SetCaption(const Text& Value);
 
+    // The control of the same form that this caption names, or null. A
+    // screen reader announces that control by this caption; see Captions.h
+    // for the order in which a backend creates them.
+    TControl* FocusControl() const noexcept { return focusControl_; }
+    void SetFocusControl(TControl* Value);
+
 private:
     Text caption_;
+    TControl* focusControl_ = nullptr;
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
