@@ -3,7 +3,9 @@
 mark, the program's promise to keep where the window was left.
 
 Run it after changing the drawing; the PNG is kept beside it so that the build
-needs no image tools. Standard library only."""
+needs no image tools. With a size after the file name it draws the same
+picture that many pixels square (the desktop's icon sizes). Standard library
+only."""
 import struct
 import sys
 import zlib
@@ -60,11 +62,11 @@ LAYERS = (
 )
 
 
-def pixel(px, py):
+def pixel(px, py, scale=1.0):
     r = g = b = a = 0
     for sy in range(SS):
         for sx in range(SS):
-            x, y = px + (sx + 0.5) / SS, py + (sy + 0.5) / SS
+            x, y = (px + (sx + 0.5) / SS) * scale, (py + (sy + 0.5) / SS) * scale
             colour = None
             for inside, c in LAYERS:
                 if inside(x, y):
@@ -76,17 +78,19 @@ def pixel(px, py):
     return (r // a, g // a, b // a, 255 * a // (SS * SS))
 
 
-def png(rows):
+def png(rows, size=SIZE):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
     raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
     return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "MAINICON.png"
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else SIZE
+    scale = SIZE / size
     with open(out, "wb") as f:
-        f.write(png([[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]))
+        f.write(png([[pixel(x, y, scale) for x in range(size)] for y in range(size)], size))

@@ -4,15 +4,17 @@ include(CMakePackageConfigHelpers)
 
 set(KORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/KorvelSettings)
 
-install(TARGETS korvel_platform korvel_settings EXPORT KorvelSettingsTargets
+install(TARGETS korvel_platform korvel_settings EXPORT KorvelSettingsTargets COMPONENT library
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
 )
 install(DIRECTORY platform/include/korvel settings/include/korvel
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    COMPONENT library
     FILES_MATCHING PATTERN "*.h"
 )
-install(EXPORT KorvelSettingsTargets NAMESPACE Korvel:: DESTINATION ${KORVEL_CMAKE_DIR})
+install(EXPORT KorvelSettingsTargets NAMESPACE Korvel:: DESTINATION ${KORVEL_CMAKE_DIR}
+    COMPONENT library)
 
 configure_package_config_file(cmake/KorvelSettingsConfig.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/KorvelSettingsConfig.cmake
@@ -25,9 +27,23 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/KorvelSettingsConfig.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/KorvelSettingsConfigVersion.cmake
     DESTINATION ${KORVEL_CMAKE_DIR}
+    COMPONENT library
 )
 
 # Relative to the .pc file, so that an install with --prefix finds itself.
 file(RELATIVE_PATH KORVEL_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(cmake/korvel-settings.pc.in ${CMAKE_CURRENT_BINARY_DIR}/korvel-settings.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/korvel-settings.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/korvel-settings.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT library)
+
+# What a Debian package must carry beside the files: the licence in the
+# machine-readable copyright form, and the release history.
+set(KORVEL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/libkorvel-settings-dev)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+            ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+    VERBATIM)
+add_custom_target(korvel_library_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    DESTINATION ${KORVEL_DOC_DIR} COMPONENT library)

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""The Linux release as a user meets it: the archive unpacked into a folder
+of the user's with packaging/portable.sh, its desktop entry, icons and
+AppStream metadata registered under a scratch home's ~/.local/share, the
+program started from the entry's Exec line under Xvfb and openbox, and
+everything taken away again.
+
+    portable_folder.py --archive korvel-<version>-linux-x86_64.tar.gz"""
+import argparse
+import configparser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import desktop as d  # noqa: E402
+
+ARCHIVE = None
+PORTABLE = os.path.join(ROOT, "packaging", "portable.sh")
+APP_ID = "org.korvel.Korvel"
+ICON_SIZES = ["16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128"]
+HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
+
+
+def exec_argv(value):
+    """An Exec value as the desktop entry specification reads it: the
+    string's own escapes first, then the quoting of the arguments."""
+    unescaped, i = "", 0
+    escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+    while i < len(value):
+        if value[i] == "\\" and i + 1 < len(value):
+            unescaped += escapes.get(value[i + 1], "\\" + value[i + 1])
+            i += 2
+        else:
+            unescaped += value[i]
+            i += 1
+    args, arg, quoted, i, started = [], "", False, 0, False
+    while i < len(unescaped):
+        c = unescaped[i]
+        if quoted and c == "\\" and i + 1 < len(unescaped) and unescaped[i + 1] in '"`$\\':
+            arg += unescaped[i + 1]
+            i += 2
+            continue
+        if c == '"':
+            quoted, started = not quoted, True
+        elif c == " " and not quoted:
+            if started:
+                args.append(arg)
+            arg, started = "", False
+        elif c == "%" and i + 1 < len(unescaped) and unescaped[i + 1] == "%":
+            arg, started = arg + "%", True
+            i += 1
+        else:
+            arg, started = arg + c, True
+        i += 1
+    if quoted:
+        raise ValueError(f"unterminated quote in Exec={value}")
+    if started:
+        args.append(arg)
+    return args
+
+
+def tree(root):
+    """Every path under root, relative to it."""
+    found = set()
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames + filenames:
+            found.add(os.path.relpath(os.path.join(dirpath, name), root))
+    return found
+
+
+class PortableFolderTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="korvel-portable-")
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        self.home = os.path.join(self.scratch, "home")
+        # Something of the user's own that must survive.
+        os.makedirs(os.path.join(self.home, ".local", "share", "applications"))
+        with open(os.path.join(self.home, ".local", "share", "applications", "other.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Other\nExec=true\n")
+        self.before = tree(self.home)
+        # A space, a "$" and Japanese: what the Exec line's quoting must carry.
+        self.folder = os.path.join(self.home, "my $apps", "コーヴェル")
+        self.data = os.path.join(self.home, ".local", "share")
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        self.env["HOME"] = self.home
+
+    def portable(self, *args):
+        out = subprocess.run([PORTABLE, *args], env=self.env, capture_output=True, text=True,
+                             timeout=60)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+
+    def entry(self):
+        path = os.path.join(self.data, "applications", APP_ID + ".desktop")
+        parser = configparser.RawConfigParser(interpolation=None)
+        parser.optionxform = str  # keys keep their case: Name[ja]
+        parser.read(path, encoding="utf-8")
+        return path, parser["Desktop Entry"]
+
+    def test_registered_entry_starts_the_unpacked_program_which_keeps_its_settings_beside_it(self):
+        self.portable("install", ARCHIVE, self.folder)
+        path, entry = self.entry()
+
+        out = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True)
+        self.assertEqual((out.returncode, out.stdout + out.stderr), (0, ""))
+        for key in ("Name", "Name[ja]", "Comment", "Comment[ja]"):
+            self.assertTrue(entry.get(key), key)
+        argv = exec_argv(entry["Exec"])
+        self.assertEqual(argv, [os.path.join(self.folder, "korvel")], entry["Exec"])
+        for size in ICON_SIZES:
+            icon = os.path.join(self.data, "icons", "hicolor", size, "apps", entry["Icon"] + ".png")
+            self.assertTrue(os.path.isfile(icon), icon)
+        metainfo = os.path.join(self.data, "metainfo", APP_ID + ".metainfo.xml")
+        out = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                             capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+
+        desk = d.Desktop()
+        self.addCleanup(desk.close)
+        with open(os.path.join(self.scratch, "korvel.log"), "wb") as log:
+            proc = subprocess.Popen(argv, cwd=self.home, env=dict(desk.env, HOME=self.home),
+                                    stdout=log, stderr=log)
+        self.addCleanup(d.end_process, proc)
+        window = desk.wait_window("FrameForm")
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "korvel.ini")))
+        desk.close_window(window)
+        self.assertEqual(proc.wait(timeout=d.WAIT), 0)
+        with open(os.path.join(self.folder, "korvel.ini"), "rb") as f:
+            lines = f.read().decode("cp932").split("\r\n")
+        self.assertEqual(len(lines), 8, lines)  # seven lines, each ended by CR LF
+        self.assertEqual(lines[0], HEADER)
+        self.assertEqual([line.split("=")[0] for line in lines[1:7]],
+                         ["Left", "Top", "Width", "Height", "Maximized", "適当な文字"])
+        self.assertEqual(lines[6], "適当な文字=坊主が屏風に上手に画を描いた。")
+
+        # Uninstalling takes away all it added; the settings file stays, with
+        # the folders that hold it.
+        self.portable("uninstall", self.folder)
+        kept = {os.path.relpath(p, self.home) for p in (
+            os.path.dirname(self.folder), self.folder, os.path.join(self.folder, "korvel.ini"))}
+        self.assertEqual(tree(self.home), self.before | kept)
+
+    def test_uninstall_asked_to_remove_settings_leaves_the_home_as_it_was(self):
+        self.portable("install", ARCHIVE, self.folder)
+        with open(os.path.join(self.folder, "korvel.ini"), "wb") as f:
+            f.write(b"Left=1\r\n")
+        self.assertNotEqual(tree(self.home), self.before)
+        self.portable("uninstall", self.folder, "--remove-settings")
+        self.assertEqual(tree(self.home), self.before)
+
+    def test_installing_again_replaces_the_program_and_keeps_the_settings(self):
+        self.portable("install", ARCHIVE, self.folder)
+        ini = os.path.join(self.folder, "korvel.ini")
+        with open(ini, "wb") as f:
+            f.write(b"Left=1\r\n")
+        self.portable("install", ARCHIVE, self.folder)
+        with open(ini, "rb") as f:
+            self.assertEqual(f.read(), b"Left=1\r\n")
+        self.assertTrue(os.path.isfile(os.path.join(self.data, "applications", APP_ID + ".desktop")))
+        self.portable("uninstall", self.folder, "--remove-settings")
+        self.assertEqual(tree(self.home), self.before)
+
+
+def main():
+    global ARCHIVE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--archive", required=True)
+    args, rest = parser.parse_known_args()
+    ARCHIVE = os.path.abspath(args.archive)
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()
