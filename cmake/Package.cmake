@@ -1,6 +1,8 @@
 # The releases, made by CPack from the install rules:
 #   korvel-<version>-linux-x86_64.tar.gz  the program as a portable folder,
 #                                         korvel/ (component program);
+#   Korvel-<version>-win64.zip            the same for Windows, Korvel/, made
+#                                         by the Windows build (cpack -G ZIP);
 #   libkorvel-settings-dev_<version>_amd64.deb  the settings library
 #                                         (component library);
 #   korvel-<version>-src.tar.gz           the sources (cpack --config
@@ -16,14 +18,20 @@
 set(CPACK_PACKAGE_NAME korvel)
 set(CPACK_PACKAGE_VENDOR "The Korvel developers")
 set(CPACK_PACKAGE_CONTACT "The Korvel developers <korvel@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Settings kept in a Name=Value file beside the executable")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "settings in a Name=Value file beside the executable (C++)")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-set(CPACK_ARCHIVE_PROGRAM_FILE_NAME korvel-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_ARCHIVE_PROGRAM_FILE_NAME Korvel-${PROJECT_VERSION}-win64)
+elseif(WIN32)
+    set(CPACK_ARCHIVE_PROGRAM_FILE_NAME Korvel-${PROJECT_VERSION}-win32)
+else()
+    set(CPACK_ARCHIVE_PROGRAM_FILE_NAME korvel-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+endif()
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libkorvel-settings-dev)
 set(CPACK_DEBIAN_LIBRARY_FILE_NAME DEB-DEFAULT)
@@ -33,20 +41,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # C and C++ toolchains, headers included.
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libc6-dev, libstdc++-12-dev | libstdc++-dev")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SUGGESTS "cmake, pkgconf | pkg-config")
-set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "Korvel's settings component (static library and headers)
- TParameter keeps an ordered list of Name=Value lines in a plain file beside
- the executable, in code page 932 (Shift-JIS) with CR LF line ends: typed
- reads and writes, names compared without regard to letter case, and an
- atomic save that leaves the former file intact on failure.
- .
- This package holds the headers, the static libraries, the CMake package
- KorvelSettings and the pkg-config module korvel-settings.")
+set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "TParameter keeps an ordered list of Name=Value lines in a plain file beside
+the executable, in code page 932 (Shift-JIS) with CR LF line ends: typed
+reads and writes, names compared without regard to letter case, and an
+atomic save that leaves the former file intact on failure.
+
+This package holds the headers, the static libraries, the CMake package
+KorvelSettings and the pkg-config module korvel-settings.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME korvel-${PROJECT_VERSION}-src)
 set(CPACK_SOURCE_IGNORE_FILES
-    "/\\\\.git"
+    "/\\\\.git/"
+    "/\\\\.git$"
     "/build[^/]*/"
     "/dist/"
     "/out/"
