@@ -9,6 +9,7 @@ everything taken away again.
 import argparse
 import configparser
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -164,6 +165,48 @@ class PortableFolderTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.data, "applications", APP_ID + ".desktop")))
         self.portable("uninstall", self.folder, "--remove-settings")
         self.assertEqual(tree(self.home), self.before)
+
+
+def owning_packages(paths):
+    """For each file path, the Debian package that holds it, under whichever
+    of its names (merged /usr or not, through symbolic links or not) dpkg
+    knows; None for a file no package holds."""
+    names = {}
+    for path in paths:
+        real = os.path.realpath(path)
+        names[path] = {path, real} | {c.replace("/usr/lib/", "/lib/", 1) for c in (path, real)}
+    # One query for all: dpkg-query reports what it finds and complains of the rest.
+    out = subprocess.run(["dpkg-query", "-S", *sorted(set().union(*names.values()))],
+                         capture_output=True, text=True)
+    holder = {}
+    for line in out.stdout.splitlines():
+        packages, _, file = line.partition(": ")
+        holder[file] = packages.split(",")[0].split(":")[0].strip()
+    return {path: next((holder[n] for n in sorted(names[path]) if n in holder), None)
+            for path in paths}
+
+
+class RuntimeNeedsTest(unittest.TestCase):
+    """The libraries the program loads all come with the packages its README
+    tells a user of a clean Debian to install."""
+
+    def test_every_library_comes_with_the_named_packages(self):
+        scratch = tempfile.mkdtemp(prefix="korvel-needs-")
+        self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+        subprocess.run(["tar", "-xzf", ARCHIVE, "-C", scratch], check=True)
+        with open(os.path.join(scratch, "korvel", "README.txt"), encoding="utf-8") as f:
+            named = re.search(r"sudo apt install ([^\n]+)", f.read()).group(1).split()
+        self.assertIn("qt6-qpa-plugins", named)  # Qt's X11 platform plugin, loaded at run time
+        out = subprocess.run(["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests",
+                              "--no-conflicts", "--no-breaks", "--no-replaces", "--no-enhances",
+                              *named], capture_output=True, text=True, check=True)
+        brought = {line.strip() for line in out.stdout.splitlines() if not line.startswith(" ")}
+        out = subprocess.run(["ldd", os.path.join(scratch, "korvel", "korvel")], capture_output=True,
+                             text=True, check=True)
+        libraries = re.findall(r"=> (/\S+)", out.stdout)
+        self.assertTrue(libraries, out.stdout)
+        for library, package in owning_packages(libraries).items():
+            self.assertIn(package, brought, library)
 
 
 def main():
