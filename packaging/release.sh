@@ -107,11 +107,13 @@ program() {
 
 source_package() {
     local build="$1" out="$2"
-    local tarball="$out/korvel-$(version)-src.tar.gz" scratch
+    local name tarball scratch
+    name="korvel-$(version)-src"
+    tarball="$out/$name.tar.gz"
     mkdir -p "$out"
     scratch="$(mktemp -d)"
     cpack --config "$build/CPackSourceConfig.cmake" -B "$scratch" >/dev/null
-    mv "$scratch/korvel-$(version)-src.tar.gz" "$tarball"
+    mv "$scratch/$name.tar.gz" "$tarball"
     rm -rf "$scratch"
     say "$(basename "$tarball"): the library and its tests build from it"
     if tar -tzf "$tarball" | grep -Eq '/(build[^/]*|dist|\.git)(/|$)'; then
@@ -119,10 +121,10 @@ source_package() {
     fi
     scratch="$(mktemp -d)"
     tar -xzf "$tarball" -C "$scratch"
-    local tree="$scratch/korvel-$(version)-src"
+    local tree="$scratch/$name"
     cmake -S "$tree" -B "$tree/build" -G Ninja -DKORVEL_GUI=OFF -DKORVEL_TESTS=ON >/dev/null
     cmake --build "$tree/build" -j "$JOBS" >/dev/null
-    ctest --test-dir "$tree/build" -j "$JOBS" | tail -n 3
+    ctest --test-dir "$tree/build" -j "$JOBS" | grep "tests passed"
     rm -rf "$scratch"
 }
 
