@@ -82,8 +82,7 @@ void TApplication::ShowException(const Exception& E) {
     HWND Owner = impl_->mainWindow ? impl_->mainWindow->Handle() : nullptr;
     if (Owner && !IsWindowVisible(Owner)) Owner = nullptr;
     MessageBoxW(Owner, widetext::ToWide(WithFinalPeriod(E.Message())).c_str(),
-                widetext::ToWide(Title()).c_str(),
-                MB_ICONSTOP | MB_OK | (Owner ? 0 : MB_TASKMODAL));
+                widetext::ToWide(Title()).c_str(), MB_ICONSTOP | MB_OK);
 }
 
 void TApplication::HandleException() {

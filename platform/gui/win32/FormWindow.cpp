@@ -189,7 +189,10 @@ void TFormWindow::ShowFirstTime() {
     const TBounds Placed = PlaceFrame(pendingBounds_, GetSystemMetrics(SM_CXMINTRACK),
                                       GetSystemMetrics(SM_CYMINTRACK), MonitorAreas());
     live_ = true;
-    SetNormalBounds(Placed, placement::ShowCommand(pendingState_));
+    // The normal bounds first, the window still hidden, then the state: a
+    // window shown maximized at once would lose its normal bounds under wine.
+    SetNormalBounds(Placed, SW_HIDE);
+    ShowWindow(hwnd_, static_cast<int>(placement::ShowCommand(pendingState_)));
     if (!edits_.empty()) SetFocus(edits_.front()->Handle());
     UpdateWindow(hwnd_);
 }
