@@ -44,7 +44,12 @@ bool Cp932ToUtf8(std::string_view In, std::string& Out) {
     return Convert("CP932", "UTF-8", Out, Back) && Back == In;
 }
 
-bool Utf8ToCp932(std::string_view In, Text& Out) { return Convert("CP932", "UTF-8", In, Out); }
+// glibc maps some look-alikes one way only (U+301C and U+2014 to the codes of
+// U+FF5E and U+2015): only a text that comes back the same is taken.
+bool Utf8ToCp932(std::string_view In, Text& Out) {
+    std::string Back;
+    return Convert("CP932", "UTF-8", In, Out) && Convert("UTF-8", "CP932", Out, Back) && Back == In;
+}
 
 Text Utf8ToCp932Lossy(std::string_view In) {
     Text Out;
