@@ -19,7 +19,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/${KORVEL_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages also outside the target's root: a consumer finds an installed
+# KorvelSettings wherever CMAKE_PREFIX_PATH says.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # libgcc, libstdc++ and winpthread inside every executable.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
