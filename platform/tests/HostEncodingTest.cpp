@@ -81,6 +81,10 @@ TEST(HostEncoding, Utf8ToCp932TakesOnlyWhatComesBackTheSame) {
 TEST(HostEncoding, LossyConversionMarksWhatItCannotHold) {
     EXPECT_EQ(hostencoding::Utf8ToCp932Lossy("a\xC3\xA9" "b"), "a?b");
     EXPECT_EQ(hostencoding::Utf8ToCp932Lossy("\xE8\xA1\xA8"), "\x95\x5C");
+    // One '?' a character, whatever its length in UTF-8; and for each byte that is no UTF-8.
+    EXPECT_EQ(hostencoding::Utf8ToCp932Lossy("\xED\x95\x9C.exe"), "?.exe");          // 한
+    EXPECT_EQ(hostencoding::Utf8ToCp932Lossy("x\xF0\x9F\x98\x80y"), "x?y");         // 😀
+    EXPECT_EQ(hostencoding::Utf8ToCp932Lossy("\xFF\xFE"), "??");
 }
 
 #ifdef _WIN32
