@@ -72,8 +72,11 @@ class WindowsZipTest(unittest.TestCase):
         text = readme.decode("utf-8-sig")
         version = re.search(r"Korvel-([0-9.]+)-win", os.path.basename(ZIP)).group(1)
         self.assertIn(f"Korvel {version} (Windows)", text)
-        for part in ("【日本語】", "Korvel.exe をダブルクリック", "【English】", "double-click Korvel.exe"):
-            self.assertIn(part, text)
+        japanese, _, english = text.partition("【English】")
+        self.assertIn("【日本語】", japanese)
+        # Each language says where the program must not go, and why.
+        self.assertIn("C:\\Program Files の中には置かないでください", japanese)
+        self.assertIn("never put Korvel in C:\\Program Files", english)
 
     def test_first_run_under_wine_leaves_seven_lines_beside_the_program(self):
         exe = os.path.join(self.folder, "Korvel", "Korvel.exe")
