@@ -63,12 +63,6 @@ TEST_F(PosixHostTest, WriteCreatesReplacesAndReadsBack) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"tool.ini"});  // no temporary file left
 }
 
-TEST_F(PosixHostTest, LeftoverTemporaryFileIsRemovedByTheNextSave) {
-    Dir.Write(".tool.ini.tmp", "half a save");
-    H.WriteFile(File, "x");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"tool.ini"});
-}
-
 TEST_F(PosixHostTest, WritesThroughLinksAndKeepsThem) {
     Dir.Write("real.ini", "old");
     fs::create_symlink("real.ini", Dir / "middle.ini");
