@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -244,7 +245,11 @@ bool IsTemporaryName(std::string_view Name, std::string_view Stem) {
 std::string UniquePart() {
     static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 Random{std::random_device{}()};
+    // Unpredictable enough: a name is only ever created exclusively, so a
+    // guess costs another program nothing but a retry of ours.
+    thread_local std::mt19937_64 Random{
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        reinterpret_cast<uintptr_t>(&Letters)};
     // The process id in every draw: a forked child's sequence is its parent's.
     uint64_t Bits = Random() ^ (static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u);
     std::string Part(UniqueLength, 'A');
@@ -279,8 +284,13 @@ bool CreateTemporary(const SaveTarget& T, mode_t CreateMode, Temporary& Tmp) {
         }
         // A later save clearing leftovers may have locked it or removed it
         // before our lock: then it is no longer ours to write, take another.
-        if (Sys.Flock(F.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamedBy(F.Get(), Tmp.Path))
-            continue;
+        if (Sys.Flock(F.Get(), LOCK_EX | LOCK_NB) != 0) {
+            Tmp.Error = errno;
+            if (errno == EWOULDBLOCK) continue;
+            Sys.Unlink(Tmp.Path.c_str());  // a folder without locks: we made it, we remove it
+            return false;
+        }
+        if (!StillNamedBy(F.Get(), Tmp.Path)) continue;
         Tmp.Lock.Reset(Sys.Dup(F.Get()));
         if (Tmp.Lock.Get() < 0) {
             Tmp.Error = errno;

@@ -3,6 +3,7 @@
 // must leave the former file exactly as it was, no temporary file behind, the
 // component's lines as they were, and raise the error it promises, word for word.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -70,6 +71,13 @@ int FstatFails(int, struct stat*) {
 }
 int FlockHeldElsewhere(int, int) {
     return Failing(EWOULDBLOCK);
+}
+// The settings file's lock comes first, the temporary file's second.
+int FlockOfTempFails(int Fd, int Operation) {
+    return Faults::Calls++ == 1 ? Failing(ENOLCK) : ::flock(Fd, Operation);
+}
+int FlockOfTempHeldOnce(int Fd, int Operation) {
+    return Faults::Calls++ == 1 ? Failing(EWOULDBLOCK) : ::flock(Fd, Operation);
 }
 int DupFails(int) {
     return Failing(EMFILE);
@@ -158,6 +166,8 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::CannotCreate(Path), TheFormer},
         {"temporary file cannot be created", [](PosixCalls& C) { C.Open = OpenTempFails; },
          model::CannotCreate(Path), TheFormer},
+        {"temporary file cannot be locked", [](PosixCalls& C) { C.Flock = FlockOfTempFails; },
+         model::CannotCreate(Path), TheFormer},
         {"temporary file's lock cannot be kept", [](PosixCalls& C) { C.Dup = DupFails; },
          model::CannotCreate(Path), TheFormer},
         {"permission bits cannot be set", [](PosixCalls& C) { C.Fchmod = FchmodFails; },
@@ -203,6 +213,8 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::Ok(), TheNewer},
         {"temporary name taken, another one is tried",
          [](PosixCalls& C) { C.Open = OpenTempTakenOnce; }, model::Ok(), TheNewer},
+        {"temporary file held by a save clearing leftovers, another one is tried",
+         [](PosixCalls& C) { C.Flock = FlockOfTempHeldOnce; }, model::Ok(), TheNewer},
         {"no new file in the folder: written in place",
          [](PosixCalls& C) { C.Open = OpenTempRefused; }, model::Ok(), TheNewer},
         {"rename refused: written in place", [](PosixCalls& C) { C.Rename = RenameRefused; },
