@@ -395,6 +395,35 @@ TEST_F(InjectedFaultTest, AChainOfLinksIsFollowedAndKept) {
               (std::vector<std::string>{"first.ini", "real.ini", "second.ini", "tool.ini"}));
 }
 
+// The steps the table above cannot reach: a link on the way to the file that
+// cannot be read, and a temporary file that cannot be removed after a failed
+// write, which the next save then removes as a leftover.
+TEST_F(InjectedFaultTest, ALinkThatCannotBeReadAndATemporaryFileThatCannotBeRemoved) {
+    fs::rename(Path, Dir / "real.ini");
+    fs::create_symlink("real.ini", Path);
+    {
+        Faults F;
+        F.Use().Readlink = [](const char*, char*, size_t) -> ssize_t { return Failing(EIO); };
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Path));
+    }
+    EXPECT_EQ(Dir.Read("real.ini"), model::WriteLines(Former));
+    EXPECT_TRUE(fs::is_symlink(Path));
+
+    {
+        Faults F;
+        F.Use().Write = WriteFailsAtOnce;
+        F.Use().Unlink = [](const char*) { return Failing(EBUSY); };
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    }
+    EXPECT_EQ(Dir.Read("real.ini"), model::WriteLines(Former));
+    const auto Left = Entries(Dir.Path());
+    ASSERT_EQ(Left.size(), 3u);
+    EXPECT_TRUE(IsTemporaryOf(Left[0], "real.ini")) << Left[0];
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    EXPECT_EQ(Dir.Read("real.ini"), model::WriteLines(Newer));
+    EXPECT_EQ(Entries(Dir.Path()), (std::vector<std::string>{"real.ini", "tool.ini"}));
+}
+
 // Another process that has the file open keeps reading the former contents,
 // whole, while the save puts the new file in place: it never sees a mixture.
 TEST_F(InjectedFaultTest, AReaderHoldingTheFileOpenSeesTheFormerFileWhole) {
