@@ -304,8 +304,8 @@ bool CreateTemporary(const SaveTarget& T, mode_t CreateMode, Temporary& Tmp) {
 }
 
 // Gives the former file's owner, group and permission bits to the new one.
-// False when they cannot all be kept (only a privileged process may give a
-// file away): the file is then written in place.
+// NotOwner when the owner or group cannot be kept (only a privileged process
+// may give a file away): the file is then written in place instead.
 enum class Kept { All, NotOwner, Failed };
 Kept KeepOwnerAndMode(const SaveTarget& T, int F) {
     const PosixCalls& Sys = SystemCalls();
