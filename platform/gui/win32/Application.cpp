@@ -1,5 +1,7 @@
 #include "korvel/gui/Application.h"
 
+#include <cstdio>
+
 #include "FormWindow.h"
 #include "Title.h"
 #include "WideText.h"
@@ -85,14 +87,23 @@ void TApplication::ShowException(const Exception& E) {
                 widetext::ToWide(Title()).c_str(), MB_ICONSTOP | MB_OK);
 }
 
-void TApplication::HandleException() {
+void TApplication::HandleException() noexcept {
+    // Nothing may leave here: it runs inside the guards that keep errors out
+    // of the window procedures.
     try {
-        throw;
-    } catch (const Exception& E) {
-        ShowException(E);
+        try {
+            throw;
+        } catch (const Exception& E) {
+            ShowException(E);
+        } catch (const std::exception& E) {
+            ShowException(Exception(E.what()));
+        } catch (...) {
+            ShowException(Exception("Unknown exception"));
+        }
     } catch (const std::exception& E) {
-        ShowException(Exception(E.what()));
+        // The box itself failed: stderr is all that is left.
+        std::fprintf(stderr, "Korvel: cannot show an error: %s\n", E.what());
     } catch (...) {
-        ShowException(Exception("Unknown exception"));
+        std::fprintf(stderr, "Korvel: cannot show an error\n");
     }
 }
