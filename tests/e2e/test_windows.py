@@ -36,7 +36,9 @@ def seven_lines(frame, maximized="False", text=DESIGNED_TEXT):
 
 class WindowsTest(unittest.TestCase):
     def setUp(self):
-        self.desktop = d.Desktop()
+        # The screen size a prefix made without a display believes in: wine
+        # keeps the size it found when the prefix was made.
+        self.desktop = d.Desktop(*w.SCREEN)
         self.addCleanup(self.desktop.close)
         self.wine = w.Wine(self.desktop, PROBE)
         self.addCleanup(self.wine.close)  # before the desktop goes
@@ -153,8 +155,9 @@ class WindowsTest(unittest.TestCase):
         p.write_ini(*seven_lines(stored, "True").decode("cp932").split("\r\n")[:-1])
         p.start()
         x = p.window()
-        _, state, normal = self.wine.frame()
-        self.assertEqual((state, normal), ("zoomed", stored))
+        # (What GetWindowPlacement reports as the normal bounds of a maximized
+        # window is wine's own guess; the restore shows what they are.)
+        self.assertEqual(self.wine.frame()[1], "zoomed")
 
         self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "remove,maximized_vert,maximized_horz")
         d.wait_for("the stored bounds", lambda: self.wine.frame()[:2] == (stored, "normal"))
@@ -171,9 +174,17 @@ class WindowsTest(unittest.TestCase):
         p = self.program().start(maximized=True)
         x = p.window()
         d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
-        self.assertEqual(self.wine.frame()[2], DESIGNED)
         self.close_and_wait(p, x)
         self.assertEqual(p.read_ini(), seven_lines(DESIGNED, "True"))
+
+        # The next start restores the designed bounds when the user restores it.
+        p.start()
+        x = p.window()
+        d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
+        self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "remove,maximized_vert,maximized_horz")
+        d.wait_for("the designed bounds", lambda: self.wine.frame()[:2] == (DESIGNED, "normal"))
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
 
     def test_a_stored_state_wins_over_the_start_request(self):
         stored = (60, 70, 480, 360)
@@ -292,8 +303,11 @@ class WindowsTest(unittest.TestCase):
         self.close_and_wait(p, x)
 
     def test_ascii_and_japanese_typed_into_the_field_are_saved_as_code_page_932(self):
-        self.desktop.bind_keys_for("日本語のテキスト")  # ASCII is on the keyboard
-        for text in ("Hello, world 123", "日本語のテキスト"):
+        # Each character on a key of its own before the program starts (xdotool's
+        # keys bound while typing race with wine's reading of the keyboard map);
+        # wine gives a character to only a few such keys, so few characters.
+        self.desktop.bind_keys_for("日本語の文字")
+        for text in ("Hello, world 123", "日本語の文字"):
             with self.subTest(text):
                 p = self.program().start()
                 self.type_and_close(p, ["ctrl+a", "BackSpace"], text)

@@ -6,6 +6,7 @@
 //   winprobe frame TITLE       Left Top Width Height of GetWindowRect, then
 //                              zoomed/iconic/normal, then the normal bounds
 //   winprobe children TITLE    class, tab stop, client size and text of each child
+//   winprobe monitors          each monitor's bounds and work area
 //   winprobe extent FACE HEIGHT WEIGHT TEXT
 //                              the size TEXT needs in that font
 //   winprobe box TITLE         the message box titled TITLE: its text, its
@@ -129,10 +130,22 @@ int Box(HWND Box) {
 
 }  // namespace
 
+BOOL CALLBACK PrintMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof Info;
+    GetMonitorInfoW(Monitor, &Info);
+    const RECT &M = Info.rcMonitor, &W = Info.rcWork;
+    std::printf("%ld %ld %ld %ld work %ld %ld %ld %ld\n", M.left, M.top, M.right - M.left,
+                M.bottom - M.top, W.left, W.top, W.right - W.left, W.bottom - W.top);
+    return TRUE;
+}
+
 // Wide arguments: the narrow ones would be in the system's code page.
 int wmain(int Argc, wchar_t** Argv) {
     if (Argc == 6 && std::wstring(Argv[1]) == L"extent")
         return Extent(Argv[2], _wtoi(Argv[3]), _wtoi(Argv[4]), Argv[5]);
+    if (Argc == 2 && std::wstring(Argv[1]) == L"monitors")
+        return EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0) ? 0 : 1;
     if (Argc != 3) {
         std::fprintf(stderr,
                      "usage: winprobe frame|children|box|queryend|endsession|sysclose TITLE\n");
