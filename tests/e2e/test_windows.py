@@ -196,6 +196,23 @@ class WindowsTest(unittest.TestCase):
         self.close_and_wait(p, x)
         self.assertEqual(p.read_ini(), seven_lines(stored))
 
+    def test_a_frame_off_the_screen_is_brought_back_whole_and_then_stored(self):
+        # The screen is 1024 x 768. Where exactly the frame lands at the edge
+        # is the window manager's last word (openbox keeps its own decorations
+        # on the screen too); it is on the screen, whole, and what is stored.
+        for stored in ((3000, 2000, 400, 300), (-5000, 100, 400, 300), (100, -900, 400, 300)):
+            with self.subTest(stored=stored):
+                p = self.program()
+                p.write_ini(*seven_lines(stored).decode("cp932").split("\r\n")[:-1])
+                p.start()
+                x = p.window()
+                left, top, width, height = shown = self.wine.wait_still()[0]
+                self.assertEqual((width, height), (400, 300))
+                self.assertTrue(0 <= left <= 1024 - width and 0 <= top <= 768 - height, shown)
+                self.close_and_wait(p, x)
+                self.assertEqual(p.read_ini(), seven_lines(shown))
+                p.remove()
+
     # ---- errors ---------------------------------------------------------
 
     def test_file_without_left_shows_the_error_titled_korvel_and_keeps_the_designed_bounds(self):
@@ -297,6 +314,8 @@ class WindowsTest(unittest.TestCase):
     def type_and_close(self, p, keys_before, text):
         x = p.window()
         self.desktop.activate(x)
+        d.wait_for("the field to have the focus",
+                   lambda: self.wine.probe("focus", "FrameForm", check=False) == ["Edit"])
         self.desktop.key(*keys_before)
         if text:
             self.desktop.type(text)

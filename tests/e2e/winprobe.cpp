@@ -5,6 +5,7 @@
 //
 //   winprobe frame TITLE       Left Top Width Height of GetWindowRect, then
 //                              zoomed/iconic/normal, then the normal bounds
+//   winprobe focus TITLE       the class of the window that has the keyboard focus
 //   winprobe children TITLE    class, tab stop, client size and text of each child
 //   winprobe monitors          each monitor's bounds and work area
 //   winprobe extent FACE HEIGHT WEIGHT TEXT
@@ -147,8 +148,9 @@ int wmain(int Argc, wchar_t** Argv) {
     if (Argc == 2 && std::wstring(Argv[1]) == L"monitors")
         return EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0) ? 0 : 1;
     if (Argc != 3) {
-        std::fprintf(stderr,
-                     "usage: winprobe frame|children|box|queryend|endsession|sysclose TITLE\n");
+        std::fprintf(
+            stderr,
+            "usage: winprobe frame|focus|children|box|queryend|endsession|sysclose TITLE\n");
         return 2;
     }
     const std::wstring Command = Argv[1];
@@ -160,6 +162,15 @@ int wmain(int Argc, wchar_t** Argv) {
         return 1;
     }
     if (Command == L"frame") return Frame(W);
+    if (Command == L"focus") {
+        // The focus of the window's thread, read from outside it.
+        GUITHREADINFO Info{};
+        Info.cbSize = sizeof Info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(W, nullptr), &Info) || !Info.hwndFocus)
+            return 1;
+        Print(Utf8(ClassOf(Info.hwndFocus)));
+        return 0;
+    }
     if (Command == L"children") return ChildList(W);
     if (IsBox) return Box(W);
     if (Command == L"queryend") {
