@@ -48,7 +48,14 @@ BOOL RealRenameOver(HANDLE From, const wchar_t* To) {
 
 WindowsCalls WindowsCalls::Real() {
     return WindowsCalls{
-        RealCreate, RealRead, RealWrite, ::FlushFileBuffers, RealRenameOver, ::CloseHandle, ::Sleep,
+        // Win32's own functions are stdcall on 32-bit Windows: each is called through one of ours.
+        RealCreate,
+        RealRead,
+        RealWrite,
+        [](HANDLE File) { return ::FlushFileBuffers(File); },
+        RealRenameOver,
+        [](HANDLE File) { return ::CloseHandle(File); },
+        [](DWORD Milliseconds) { ::Sleep(Milliseconds); },
     };
 }
 
