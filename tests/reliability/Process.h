@@ -72,6 +72,7 @@ public:
         ::TerminateProcess(process_, 9);
         ::WaitForSingleObject(process_, INFINITE);
     }
+    bool Running() const { return ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
     DWORD Wait() {
         ::WaitForSingleObject(process_, INFINITE);
         DWORD Code = 0;

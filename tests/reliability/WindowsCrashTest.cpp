@@ -61,6 +61,44 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
     EXPECT_GT(TempsLeft, 0) << "no kill landed inside a save";
 }
 
+// Two programs saving the same file at once, each its two versions in turn:
+// every save either puts its whole version in place or, while a reader holds
+// the file, waits for it; neither removes the other's temporary file (a save
+// that lost it would fail and end its program). A reader never sees a mixture.
+TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
+    model::Lines Large, Small = {"header", "Left=1", "Top=2"};
+    for (int I = 0; I < 20000; ++I)
+        Large.push_back("Entry" + std::to_string(I) + "=" +
+                        std::string(24, static_cast<char>('a' + I % 26)));
+    const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
+    const std::wstring Args = L"loop \"" + ToFsPath(Dir.Path()).wstring() + L"\"";
+    Process First(Helper, Args), Second(Helper, Args);
+    ASSERT_EQ(First.Read(1), "r");
+    ASSERT_EQ(Second.Read(1), "r");
+    int Reads = 0;
+    for (const DWORD Until = ::GetTickCount() + 3000; ::GetTickCount() < Until; ++Reads) {
+        std::string Bytes;
+        try {
+            Bytes = Host::Default().ReadFile(Path);
+        } catch (const EFOpenError&) {
+            continue;  // both savers renaming for longer than a load waits: try again
+        }
+        ASSERT_TRUE(Bytes == LargeBytes || Bytes == SmallBytes)
+            << "read " << Reads << " saw " << Bytes.size() << " bytes that are no version";
+    }
+    EXPECT_TRUE(First.Running()) << "the first program's save failed";
+    EXPECT_TRUE(Second.Running()) << "the second program's save failed";
+    First.Kill();
+    Second.Kill();
+    EXPECT_GT(Reads, 0);
+    const std::string Final = Dir.Read("tool.ini");
+    EXPECT_TRUE(Final == LargeBytes || Final == SmallBytes);
+    // At most the two killed saves' temporary files, which the next save removes.
+    EXPECT_LE(Entries(Dir.Path()).size(), 3u);
+    P.Save();
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+}
+
 // 設定テスト\ツール.exe keeps its settings in 設定テスト\ツール.ini.
 TEST_F(SettingsFolder, AProgramInAJapaneseFolderKeepsItsSettingsBesideItself) {
     const Text Folder = Dir /
