@@ -258,14 +258,18 @@ TEST_F(WindowsHostTest, LeftoversOfKilledSavesGoButARunningSaveKeepsItsFile) {
     Dir.Write(".tool.ini.1a-0-2b.tmp", "half a save");
     Dir.Write(".tool.ini.77-3-9.tmp", "a save still writing");
     Dir.Write(".other.ini.1-1-1.tmp", "another file's");
+    Dir.Write(".tool.ini.mine.tmp", "the user's own");
+    Dir.Write(".tool.ini.1-2.tmp", "not one of ours either");
     Holder Running(Dir / ".tool.ini.77-3-9.tmp", GENERIC_WRITE, 0);
     ASSERT_NE(Running.H, INVALID_HANDLE_VALUE);
     H.WriteFile(File, "x");
     EXPECT_EQ(Entries(),
-              (std::vector<Text>{".other.ini.1-1-1.tmp", ".tool.ini.77-3-9.tmp", "tool.ini"}));
+              (std::vector<Text>{".other.ini.1-1-1.tmp", ".tool.ini.1-2.tmp",
+                                 ".tool.ini.77-3-9.tmp", ".tool.ini.mine.tmp", "tool.ini"}));
     Running.Release();
     H.WriteFile(File, "y");
-    EXPECT_EQ(Entries(), (std::vector<Text>{".other.ini.1-1-1.tmp", "tool.ini"}));
+    EXPECT_EQ(Entries(), (std::vector<Text>{".other.ini.1-1-1.tmp", ".tool.ini.1-2.tmp",
+                                            ".tool.ini.mine.tmp", "tool.ini"}));
 }
 
 // Beyond MAX_PATH (260 characters) every operation still works.

@@ -173,6 +173,24 @@ std::wstring UniqueTempName(const std::wstring& Target) {
     return TempPrefix(Target) + Tail;
 }
 
+// True for "<hex>-<hex>-<hex>", the part of a temporary file's name that
+// UniqueTempName makes.
+bool IsUniquePart(const std::wstring& Part) {
+    int Dashes = 0;
+    bool Digit = false;
+    for (const wchar_t C : Part) {
+        if (C == L'-' && Digit && Dashes < 2) {
+            ++Dashes;
+            Digit = false;
+        } else if ((C >= L'0' && C <= L'9') || (C >= L'a' && C <= L'f')) {
+            Digit = true;
+        } else {
+            return false;
+        }
+    }
+    return Dashes == 2 && Digit;
+}
+
 // Removes what killed saves of Target left behind. A save still running holds
 // its temporary file open without sharing it, so its file cannot be deleted
 // and stays.
@@ -184,9 +202,11 @@ void RemoveLeftovers(const std::wstring& Target) {
     if (Search == INVALID_HANDLE_VALUE) return;
     do {
         const std::wstring Name = Found.cFileName;
-        // The pattern also matches short 8.3 names: check the long one.
+        // The pattern also matches short 8.3 names and names of other files:
+        // only ".<name>.<hex>-<hex>-<hex>.tmp", as UniqueTempName makes them, goes.
         if (Name.rfind(Start, 0) != 0 || Name.size() < Start.size() + 4 ||
-            Name.substr(Name.size() - 4) != L".tmp")
+            Name.substr(Name.size() - 4) != L".tmp" ||
+            !IsUniquePart(Name.substr(Start.size(), Name.size() - Start.size() - 4)))
             continue;
         ::DeleteFileW((FolderOf(Target) + Name).c_str());
     } while (::FindNextFileW(Search, &Found));

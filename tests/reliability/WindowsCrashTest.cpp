@@ -61,10 +61,11 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
     EXPECT_GT(TempsLeft, 0) << "no kill landed inside a save";
 }
 
-// Two programs saving the same file at once, each its two versions in turn:
-// every save either puts its whole version in place or, while a reader holds
-// the file, waits for it; neither removes the other's temporary file (a save
-// that lost it would fail and end its program). A reader never sees a mixture.
+// Two programs saving the same file at once, each its two versions in turn,
+// while a third reads it: each save either puts its whole version in place
+// or, when the file is held through all its tries, is refused as for a file
+// held open, and the program goes on; any other failure ends it. A reader
+// never sees a mixture.
 TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
     model::Lines Large, Small = {"header", "Left=1", "Top=2"};
     for (int I = 0; I < 20000; ++I)
@@ -86,8 +87,8 @@ TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
         ASSERT_TRUE(Bytes == LargeBytes || Bytes == SmallBytes)
             << "read " << Reads << " saw " << Bytes.size() << " bytes that are no version";
     }
-    EXPECT_TRUE(First.Running()) << "the first program's save failed";
-    EXPECT_TRUE(Second.Running()) << "the second program's save failed";
+    EXPECT_TRUE(First.Running()) << "a save of the first program failed otherwise";
+    EXPECT_TRUE(Second.Running()) << "a save of the second program failed otherwise";
     First.Kill();
     Second.Kill();
     EXPECT_GT(Reads, 0);
