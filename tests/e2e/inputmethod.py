@@ -165,8 +165,10 @@ class InputMethod:
 
     def switch_on(self):
         """Turns Mozc on for the focused window: both start with it off.
-        The key must reach the program's input context, which the input
-        method learns of a moment after the window is focused."""
+        Once per session: IBus keeps Mozc's state from one program to the
+        next, and its key turns Mozc off again. The key must reach the
+        program's input context, which the input method learns of a moment
+        after the window is focused."""
         if self.kind == "ibus":
             self.wait("the program's input context", lambda: self._focused_context() not in (
                 None, self.context_before))

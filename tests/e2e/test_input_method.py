@@ -7,6 +7,7 @@ openbox, then reading the settings file.
     test_input_method.py --list            the test names, one per line
 """
 import os
+import signal
 import subprocess
 import sys
 import unittest
@@ -98,13 +99,22 @@ class InputMethodCases:
         self.close(p, w)
         self.assertEqual(self.saved(p), b"abc\x81\x60")
 
-    def test_text_still_being_composed_at_close_is_saved_as_shown(self):
+    def compose_and_end(self, end):
         p, w = self.start("abc")
         self.desktop.key("ctrl+a")
         self.im.type("nihongo")
         self.im.key("space")  # converted, shown as 日本語, not committed
-        self.close(p, w)
+        end(p, w)
         self.assertEqual(self.saved(p), "日本語".encode("cp932"))
+
+    def test_text_still_being_composed_at_close_is_saved_as_shown(self):
+        self.compose_and_end(self.close)
+
+    def test_text_still_being_composed_when_the_session_ends_is_saved_as_shown(self):
+        def end(p, w):
+            os.kill(p.proc.pid, signal.SIGTERM)
+            self.assertEqual(p.wait_exit(), 0)
+        self.compose_and_end(end)
 
     def test_a_refused_candidate_leaves_the_selection_and_says_why(self):
         p, w = self.start("abcdef")
