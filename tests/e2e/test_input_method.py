@@ -87,8 +87,7 @@ class InputMethodCases:
         self.im.type("nihongo")
         self.im.key("space", "Return")
         self.close(p, w)
-        self.assertEqual(self.saved(p), "日本語".encode("cp932"))
-        self.assertEqual(self.saved(p), b"\x93\xFA\x96\x7B\x8C\xEA")
+        self.assertEqual(self.saved(p), b"\x93\xFA\x96\x7B\x8C\xEA")  # 日本語
 
     def test_the_wave_dash_mozc_types_is_saved_as_its_code_page_932_code(self):
         # Mozc commits U+301C WAVE DASH for "~"; code page 932 holds it as 81 60.
@@ -123,10 +122,13 @@ class InputMethodCases:
         # Mozc's fourth candidate for はーと is a heart, which code page 932 lacks.
         self.im.type("ha-to")
         self.im.key("space", "space", "space", "space", "Return")
-        self.assertGreater(self.red_pixels_below_the_field(w), 20, "no note below the field")
-        # The selection is still there: Delete removes it, and the note goes.
+        d.wait_for("a note below the field (unless Mozc's fourth candidate for はーと is one "
+                   "code page 932 holds)", lambda: self.red_pixels_below_the_field(w) > 20)
+        # The selection is still there: Delete removes it, and the note goes
+        # as the key arrives.
         self.im.key("Delete")
-        self.assertEqual(self.red_pixels_below_the_field(w), 0, "the note stays after a key")
+        d.wait_for("the note to go with the next key",
+                   lambda: self.red_pixels_below_the_field(w) == 0)
         self.close(p, w)
         self.assertEqual(self.saved(p), b"abef")
 
