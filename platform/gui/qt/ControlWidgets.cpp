@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
 
 #include "Look.h"
@@ -57,8 +58,8 @@ QString Inserted(const QString& Before, const QString& After) {
 // Every edit of the field passes here, whichever way it came (a paste, a
 // drop, the middle button). Refuses one that would put into the field a line
 // break, a NUL, or a character the settings file could not hold. Stand-ins
-// for bytes that were in the field from the file are kept, but none may be
-// added.
+// for bytes, and anything else that was in the field from the file, are
+// kept, but none may be added.
 class TStorableTextValidator : public QValidator {
 public:
     explicit TStorableTextValidator(TEditWidget* Field) : QValidator(Field), field_(Field) {
@@ -79,11 +80,15 @@ public:
     }
 
 private:
+    // What came from the file stays editable around whatever it holds.
     static bool Storable(const QString& Input, const QString& Before) {
-        for (QChar C : Input)
-            if (IsLineBreakOrNul(C)) return false;
-        return textcodec::ByteStandIns(Input) <= textcodec::ByteStandIns(Before) &&
+        return LineBreaksAndNuls(Input) <= LineBreaksAndNuls(Before) &&
+               textcodec::ByteStandIns(Input) <= textcodec::ByteStandIns(Before) &&
                textcodec::CanHold(Input);
+    }
+
+    static qsizetype LineBreaksAndNuls(const QString& S) {
+        return std::count_if(S.begin(), S.end(), IsLineBreakOrNul);
     }
 
     TEditWidget* field_;

@@ -196,6 +196,18 @@ TEST_F(EditWidget, ANewCompositionAfterARefusedCommitStartsFromTheRestoredField)
               "ef");
 }
 
+TEST_F(EditWidget, WhatTheFileHeldStaysEditableAroundItButNoneCanBeAdded) {
+    const Text FromFile("a\0b", 3);
+    Edit->SetText(FromFile);
+    Field->end(false);
+    Type(U("c"));
+    EXPECT_EQ(Edit->GetText(), FromFile + "c");
+    EXPECT_EQ(ShownNote(), QString());
+    Paste(QString::fromUtf16(u"x\0y", 3));
+    EXPECT_EQ(Edit->GetText(), FromFile + "c");
+    EXPECT_EQ(ShownNote(), U("制御文字は設定ファイルに保存できません。"));
+}
+
 TEST_F(EditWidget, ShowingTheModelsTextClearsTheNote) {
     Type(U("♥"));
     ASSERT_NE(ShownNote(), QString());
