@@ -322,6 +322,10 @@ TEST(WindowsHostExecutableTest, ExecutablePathIsThisTestProgram) {
     const Text Path = Host::Default().ExecutablePath();
     EXPECT_EQ(ToFsPath(Path).filename(), fs::path(L"korvel_platform_tests.exe"));
     EXPECT_TRUE(ToFsPath(Path).is_absolute()) << Path;
+    // The same path in UTF-8, for what must never fail.
+    std::string Utf8;
+    ASSERT_TRUE(hostencoding::Cp932ToUtf8(Path, Utf8));
+    EXPECT_EQ(Host::Default().ExecutableHostPath(), Utf8);
 }
 
 }  // namespace

@@ -247,6 +247,25 @@ void Discard(Handle& Temp) {
     Temp.Close();
 }
 
+// Writes the file over its former contents: the fallback where the folder
+// takes no new file but the file may be written, as QSaveFile's direct write.
+// Not proof against a failure part-way, which is why it is only the fallback.
+// Nothing changes unless the file is open and the first piece in hand. Other
+// programs may read meanwhile; none may write.
+void WriteInPlace(const Text& Path, const std::wstring& Target, ByteSource& Source) {
+    const WindowsCalls& Sys = SystemCalls();
+    Handle F(OpenRetrying([&] {
+        return Sys.Create(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL);
+    }));
+    if (!F.Valid()) throw EFCreateError::CannotCreate(Path);
+    std::string_view Piece = Source.Next();
+    if (!::SetEndOfFile(F.Get())) throw EFCreateError::CannotCreate(Path);
+    bool Written = true;
+    for (; Written && !Piece.empty(); Piece = Source.Next()) Written = WriteAll(F.Get(), Piece);
+    if (!Written || !Sys.Flush(F.Get())) throw EWriteError::WriteFailed();
+}
+
 class WindowsHost final : public Host {
 public:
     bool FileExists(const Text& Path) override {
@@ -295,8 +314,10 @@ public:
     void WriteFileFrom(const Text& Path, ByteSource& Source) override {
         const std::wstring Target = ToHostPath(Path);
 
-        // A rename would replace a read-only file, or a folder: refuse those
-        // as a plain open would. A missing folder is refused here too.
+        // A read-only file, a folder or a device in the file's place is
+        // refused, and so is a missing folder. The read-only attribute is
+        // checked here too: wine, run by root, lets such a file be opened
+        // for writing.
         const DWORD Former = ::GetFileAttributesW(Target.c_str());
         const bool Exists = Former != INVALID_FILE_ATTRIBUTES;
         if (Exists &&
@@ -304,21 +325,39 @@ public:
             throw EFCreateError::CannotCreate(Path);
         if (!Exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
             throw EFCreateError::CannotCreate(Path);
+        // The former file is opened for writing through its path, so that the
+        // system's own checks decide whether this user may write it (its
+        // read-only attribute, its access list), and a program that holds it
+        // without sharing its writing makes the save wait, then fail. Closed
+        // again at once: an open file cannot be renamed over.
+        const WindowsCalls& Sys = SystemCalls();
+        if (Exists && !Handle(OpenRetrying([&] {
+                           return Sys.Create(Target.c_str(), GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+                       })).Valid())
+            throw EFCreateError::CannotCreate(Path);
 
         // Created by this save alone (CREATE_NEW, a name of its own) and
         // shared with no one until it is renamed into place.
-        const WindowsCalls& Sys = SystemCalls();
         const DWORD Access = GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
         HANDLE Created = INVALID_HANDLE_VALUE;
+        DWORD CreateError = ERROR_SUCCESS;
         for (int Attempt = 0; Attempt < Attempts && Created == INVALID_HANDLE_VALUE; ++Attempt) {
             Created = OpenRetrying([&] {
                 return Sys.Create(UniqueTempName(Target).c_str(), Access, 0, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL);
             });
-            if (Created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+            CreateError = Created == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+            if (CreateError != ERROR_FILE_EXISTS) break;
         }
         Handle Temp(Created);
-        if (!Temp.Valid()) throw EFCreateError::CannotCreate(Path);
+        if (!Temp.Valid()) {
+            // A folder that takes no new file, with a file the user may write.
+            if (Exists && CreateError == ERROR_ACCESS_DENIED)
+                return WriteInPlace(Path, Target, Source);
+            throw EFCreateError::CannotCreate(Path);
+        }
 
         auto Fail = [&](auto Error) {
             Discard(Temp);
@@ -350,22 +389,42 @@ public:
     }
 
     Text ExecutablePath() override {
-        std::wstring Native(MAX_PATH, L'\0');
-        for (;;) {
-            const DWORD N =
-                ::GetModuleFileNameW(nullptr, Native.data(), static_cast<DWORD>(Native.size()));
-            if (N == 0) return Text();
-            if (N < Native.size()) {
-                Native.resize(N);
-                break;
-            }
-            if (Native.size() >= 32768) return Text();
-            Native.resize(Native.size() * 2);
-        }
+        const std::wstring Native = ModulePath();
         Text Path;
         if (!hostencoding::WideToCp932(Native, Path))
             throw EPathEncoding::NotRepresentable(hostencoding::WideToCp932Lossy(Native));
         return Path;
+    }
+
+    // UTF-8, converted from what Win32 gives; a lone surrogate becomes U+FFFD.
+    std::string ExecutableHostPath() override {
+        const std::wstring Native = ModulePath();
+        if (Native.empty()) return std::string();
+        const int Size =
+            ::WideCharToMultiByte(CP_UTF8, 0, Native.data(), static_cast<int>(Native.size()),
+                                  nullptr, 0, nullptr, nullptr);
+        std::string Utf8(static_cast<size_t>(Size > 0 ? Size : 0), '\0');
+        if (Size > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, Native.data(), static_cast<int>(Native.size()),
+                                  Utf8.data(), Size, nullptr, nullptr);
+        return Utf8;
+    }
+
+private:
+    // The running executable's full path as Win32 gives it; empty if it cannot.
+    static std::wstring ModulePath() {
+        std::wstring Native(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD N =
+                ::GetModuleFileNameW(nullptr, Native.data(), static_cast<DWORD>(Native.size()));
+            if (N == 0) return std::wstring();
+            if (N < Native.size()) {
+                Native.resize(N);
+                return Native;
+            }
+            if (Native.size() >= 32768) return std::wstring();
+            Native.resize(Native.size() * 2);
+        }
     }
 };
 

@@ -114,8 +114,6 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         int Pauses;               // tries after the first
     };
     const Case Cases[] = {
-        {"temporary file cannot be created (a folder that refuses new files)",
-         [](WindowsCalls& C) { C.Create = CreateTempDenied; }, model::CannotCreate(Path), 0},
         {"every temporary name taken", [](WindowsCalls& C) { C.Create = CreateTempAlwaysTaken; },
          model::CannotCreate(Path), 0},
         {"first write fails (a full disk)", [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; },
@@ -131,6 +129,8 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
          [](WindowsCalls& C) { C.RenameOver = RenameHeldThroughout; }, model::CannotCreate(Path),
          9},
         // These are no failures: the save goes ahead.
+        {"a folder that refuses new files: the file written in place",
+         [](WindowsCalls& C) { C.Create = CreateTempDenied; }, model::Ok(), 0},
         {"two temporary names taken", [](WindowsCalls& C) { C.Create = CreateTempTakenTwice; },
          model::Ok(), 0},
         {"writes shorter than asked", [](WindowsCalls& C) { C.Write = WriteShort; }, model::Ok(),
@@ -190,6 +190,43 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }
+}
+
+// Where the folder takes no new file but the file may be written, the file is
+// written over in place, and nothing is left beside it. That is not proof
+// against a failure part-way: the file then holds what was written, and the
+// error says so; the component keeps its lines. A new file there, or a file
+// the user may not write, is refused and nothing changes.
+TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
+    const std::string Whole = model::WriteLines(Newer);
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        F.Use().Write = WriteFailsHalfWay;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    }
+    EXPECT_EQ(Dir.Read("tool.ini"), Whole.substr(0, Whole.size() / 2));
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+    EXPECT_EQ(LinesOf(P), Newer);
+
+    Dir.Write("tool.ini", model::WriteLines(Former));
+    const std::wstring File = ToFsPath(Path).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Path)) << "a read-only file";
+    }
+    ::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former));
+
+    P.SetFileName("new.ini");
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Dir / "new.ini")) << "a new file";
+    }
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
 }
 
 // Real attributes, no injected calls: a read-only file is refused and kept;
