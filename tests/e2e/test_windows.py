@@ -311,11 +311,14 @@ class WindowsTest(unittest.TestCase):
 
     # ---- text -----------------------------------------------------------
 
-    def type_and_close(self, p, keys_before, text):
-        x = p.window()
+    def focus_field(self, x):
         self.desktop.activate(x)
         d.wait_for("the field to have the focus",
                    lambda: self.wine.probe("focus", "FrameForm", check=False) == ["Edit"])
+
+    def type_and_close(self, p, keys_before, text):
+        x = p.window()
+        self.focus_field(x)
         self.desktop.key(*keys_before)
         if text:
             self.desktop.type(text)
@@ -339,7 +342,18 @@ class WindowsTest(unittest.TestCase):
         p = self.program()
         p.write_ini(*seven_lines(DESIGNED, text="ab").decode("cp932").split("\r\n")[:-1])
         p.start()
-        self.type_and_close(p, ["End"], "é한c〜")
+        x = p.window()
+        self.focus_field(x)
+        self.desktop.key("End")
+        # A note below the field says why, until the next key.
+        notes = lambda: [c[4] for c in self.wine.children() if c[0] == "Static" and "設定" in c[4]]
+        self.desktop.type("é")
+        d.wait_for("the note", lambda: notes() == ["「é」は設定ファイルに保存できない文字です。"])
+        self.desktop.type("한")
+        d.wait_for("the note", lambda: notes() == ["「한」は設定ファイルに保存できない文字です。"])
+        self.desktop.type("c〜")
+        d.wait_for("the note to go", lambda: notes() == [])
+        self.close_and_wait(p, x)
         self.assertEqual(p.entries()[ENTRY], "abc～")
 
     def test_an_emptied_field_removes_the_entry_and_opens_empty(self):

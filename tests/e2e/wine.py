@@ -114,12 +114,13 @@ class Wine:
         return d.wait_for("the frame to settle", probe, interval=0.3)
 
     def children(self, title="FrameForm"):
-        """(class, tab stop, client width, client height, text) of each child window."""
+        """(class, tab stop, client width, client height, text) of each visible child window."""
         rows = []
         for line in self.probe("children", title):
-            m = re.match(r"(\S+) tabstop=(\d) size=(\d+)x(\d+) text=(.*)$", line)
-            rows.append((m.group(1), m.group(2) == "1", int(m.group(3)), int(m.group(4)),
-                         m.group(5)))
+            m = re.match(r"(\S+) tabstop=(\d) visible=(\d) size=(\d+)x(\d+) text=(.*)$", line)
+            if m.group(3) == "1":
+                rows.append((m.group(1), m.group(2) == "1", int(m.group(4)), int(m.group(5)),
+                             m.group(6)))
         return rows
 
     def extent(self, face, height, weight, text):

@@ -6,7 +6,8 @@
 //   winprobe frame TITLE       Left Top Width Height of GetWindowRect, then
 //                              zoomed/iconic/normal, then the normal bounds
 //   winprobe focus TITLE       the class of the window that has the keyboard focus
-//   winprobe children TITLE    class, tab stop, client size and text of each child
+//   winprobe children TITLE    class, tab stop, visibility, client size and text of
+//                              each child
 //   winprobe monitors          each monitor's bounds and work area
 //   winprobe extent FACE HEIGHT WEIGHT TEXT
 //                              the size TEXT needs in that font
@@ -90,8 +91,8 @@ int ChildList(HWND Form) {
         const bool TabStop = GetWindowLongW(W, GWL_STYLE) & WS_TABSTOP;
         char Head[160];
         std::snprintf(Head, sizeof Head,
-                      "%s tabstop=%d size=%ldx%ld text=", Utf8(ClassOf(W)).c_str(), TabStop ? 1 : 0,
-                      C.right, C.bottom);
+                      "%s tabstop=%d visible=%d size=%ldx%ld text=", Utf8(ClassOf(W)).c_str(),
+                      TabStop ? 1 : 0, IsWindowVisible(W) ? 1 : 0, C.right, C.bottom);
         Print(Head + Utf8(WindowText(W)));
     }
     return 0;

@@ -323,6 +323,17 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             if (live_) KeepNormalBounds();
             break;
 
+        case WM_CTLCOLORSTATIC:
+            // The refusal note in the colour of a warning, on the window's face.
+            for (TEditWindow* E : edits_)
+                if (reinterpret_cast<HWND>(L) == E->Note()) {
+                    HDC Dc = reinterpret_cast<HDC>(W);
+                    SetTextColor(Dc, RGB(0xC0, 0x00, 0x00));
+                    SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
+                    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+                }
+            break;
+
         case WM_DPICHANGED: {
             const RECT* Suggested = reinterpret_cast<const RECT*>(L);
             SetWindowPos(hwnd_, nullptr, Suggested->left, Suggested->top,
