@@ -132,8 +132,8 @@ source_package() {
 # into a fresh folder and run under wine.
 windows() {
     local build="$1" out="$2"
-    [ -f "$build/Korvel.exe" ] || die "no Korvel.exe in $build"
     cmake --build "$build" -j "$JOBS" --target korvel >/dev/null
+    [ -f "$build/Korvel.exe" ] || die "no Korvel.exe in $build"
     local zip
     zip="$(cpack_into ZIP "$build" "$out")"
     say "$(basename "$zip") unpacked and run under wine"

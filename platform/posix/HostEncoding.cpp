@@ -11,7 +11,8 @@ namespace {
 // A fresh descriptor per call keeps this free of shared state; conversions
 // happen once per file access or caption, never in a loop.
 // With Lossy, a character that cannot be converted becomes one '?' instead.
-bool Convert(const char* To, const char* From, std::string_view In, std::string& Out, bool Lossy = false) {
+bool Convert(const char* To, const char* From, std::string_view In, std::string& Out,
+             bool Lossy = false) {
     iconv_t Cd = iconv_open(To, From);
     if (Cd == reinterpret_cast<iconv_t>(-1)) return false;
     Out.assign(In.size() * 4 + 4, '\0');
@@ -28,7 +29,9 @@ bool Convert(const char* To, const char* From, std::string_view In, std::string&
             const unsigned char Lead = static_cast<unsigned char>(*Src);
             const size_t Want = Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
             size_t Skip = 1;
-            while (Skip < Want && Skip < SrcLeft && (static_cast<unsigned char>(Src[Skip]) & 0xC0) == 0x80) ++Skip;
+            while (Skip < Want && Skip < SrcLeft &&
+                   (static_cast<unsigned char>(Src[Skip]) & 0xC0) == 0x80)
+                ++Skip;
             *Dst++ = '?';
             --DstLeft;
             Src += Skip;

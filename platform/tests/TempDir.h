@@ -22,16 +22,19 @@ inline std::filesystem::path ToFsPath(const Text& Path) {
     return std::filesystem::path(Wide);
 #else
     std::string Native;
-    if (!hostencoding::Cp932ToUtf8(Path, Native)) throw std::runtime_error("no UTF-8 form: " + Path);
+    if (!hostencoding::Cp932ToUtf8(Path, Native))
+        throw std::runtime_error("no UTF-8 form: " + Path);
     return std::filesystem::path(Native);
 #endif
 }
 inline Text ToText(const std::filesystem::path& Path) {
     Text Out;
 #ifdef _WIN32
-    if (!hostencoding::WideToCp932(Path.native(), Out)) throw std::runtime_error("no code page 932 form");
+    if (!hostencoding::WideToCp932(Path.native(), Out))
+        throw std::runtime_error("no code page 932 form");
 #else
-    if (!hostencoding::Utf8ToCp932(Path.native(), Out)) throw std::runtime_error("no code page 932 form");
+    if (!hostencoding::Utf8ToCp932(Path.native(), Out))
+        throw std::runtime_error("no code page 932 form");
 #endif
     return Out;
 }
@@ -49,7 +52,8 @@ public:
         std::mt19937_64 Random(Seed());
         const std::filesystem::path Base = std::filesystem::temp_directory_path();
         for (int Attempt = 0; Attempt < 100 && path_.empty(); ++Attempt) {
-            const std::filesystem::path Candidate = Base / ("korvel-test-" + std::to_string(Random()));
+            const std::filesystem::path Candidate =
+                Base / ("korvel-test-" + std::to_string(Random()));
             // create_directory is false when the name is taken: then try another.
             if (std::filesystem::create_directory(Candidate)) path_ = ToText(Candidate);
         }
@@ -58,8 +62,8 @@ public:
     ~TempDir() {
         std::error_code Ignored;
         const std::filesystem::path Path = ToFsPath(path_);
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     Ignored);
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, Ignored);
         std::filesystem::remove_all(Path, Ignored);
     }
     TempDir(const TempDir&) = delete;

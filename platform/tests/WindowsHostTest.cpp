@@ -19,16 +19,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ファイル <path> を作成できません / ファイル <path> は開けません / ファイル名 <path> はこのシステムでは使えません
+// ファイル <path> を作成できません / ファイル <path> は開けません / ファイル名 <path>
+// はこのシステムでは使えません
 Text CannotCreate(const Text& Path) {
-    return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+    return "\x83t\x83@\x83"
+           "C\x83\x8B " +
+           Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 }
 Text CannotOpen(const Text& Path) {
-    return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xCD\x8A" "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
+    return "\x83t\x83@\x83"
+           "C\x83\x8B " +
+           Path +
+           " \x82\xCD\x8A"
+           "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
 }
 Text NotUsable(const Text& Path) {
-    return "\x83t\x83@\x83" "C\x83\x8B\x96\xBC " + Path +
-           " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83" "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+    return "\x83t\x83@\x83"
+           "C\x83\x8B\x96\xBC " +
+           Path +
+           " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83"
+           "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
 }
 
 // Expects Call to throw E with Message; returns what went wrong, if anything.
@@ -44,8 +54,12 @@ std::string Expect(const std::function<void()>& Call, const Text& Message) {
     return "no error";
 }
 
-std::wstring Wide(const Text& Path) { return ToFsPath(Path).wstring(); }
-std::wstring LongForm(const Text& Path) { return L"\\\\?\\" + Wide(Path); }
+std::wstring Wide(const Text& Path) {
+    return ToFsPath(Path).wstring();
+}
+std::wstring LongForm(const Text& Path) {
+    return L"\\\\?\\" + Wide(Path);
+}
 
 // Another program's handle on a file, opened with the given sharing.
 struct Holder {
@@ -114,7 +128,8 @@ TEST_F(WindowsHostTest, WriteCreatesReplacesAndKeepsTheFormerAttributes) {
     H.WriteFile(File, "a\r\n");
     EXPECT_TRUE(H.FileExists(File));
     EXPECT_EQ(H.ReadFile(File), "a\r\n");
-    ASSERT_TRUE(::SetFileAttributesW(Wide(File).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(
+        ::SetFileAttributesW(Wide(File).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     H.WriteFile(File, "");
     EXPECT_EQ(Dir.Read("tool.ini"), "");
     const DWORD Attributes = ::GetFileAttributesW(Wide(File).c_str());
@@ -128,7 +143,8 @@ TEST_F(WindowsHostTest, RefusesWhatASaveMustNotReplace) {
     fs::create_directory(ToFsPath(Dir / "adir.ini"));
     for (const char* Name : {"readonly.ini", "adir.ini", "missing\\tool.ini"}) {
         const Text Path = Dir / Name;
-        EXPECT_EQ(Expect<EFCreateError>([&] { H.WriteFile(Path, "x"); }, CannotCreate(Path)), "") << Name;
+        EXPECT_EQ(Expect<EFCreateError>([&] { H.WriteFile(Path, "x"); }, CannotCreate(Path)), "")
+            << Name;
     }
     ::SetFileAttributesW(Wide(Dir / "readonly.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(Dir.Read("readonly.ini"), "former");
@@ -140,7 +156,8 @@ TEST_F(WindowsHostTest, ReadFailuresAreOpenErrors) {
     EXPECT_FALSE(H.FileExists(Dir / "adir.ini"));
     EXPECT_FALSE(H.FileExists(Dir / "none.ini"));
     for (const char* Name : {"adir.ini", "none.ini"})
-        EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / Name); }, CannotOpen(Dir / Name)), "") << Name;
+        EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / Name); }, CannotOpen(Dir / Name)), "")
+            << Name;
 }
 
 // Another program that has the file open while it is saved. Without
@@ -167,7 +184,8 @@ TEST_F(WindowsHostTest, AReaderHoldingTheFile) {
         char First[7];
         DWORD N = 0;
         ASSERT_TRUE(::ReadFile(Reader.H, First, sizeof First, &N, nullptr)) << C.Name;
-        const std::string Error = Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
+        const std::string Error =
+            Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
         EXPECT_EQ(std::string(First, N) + Reader.ReadRest(), "former contents") << C.Name;
         Reader.Release();
         if (Error == "no error" && C.MayReplace) {
@@ -222,8 +240,9 @@ TEST_F(WindowsHostTest, ALoadShutsOutWritersWhileItReads) {
     Seen = 0;
     SystemCalls().Read = [](HANDLE F, void* Buffer, DWORD Size, DWORD* Done) {
         if (Seen == 0) {
-            const HANDLE W = ::CreateFileW(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr);
+            const HANDLE W =
+                ::CreateFileW(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
             Seen = W == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS + 1;
             if (W != INVALID_HANDLE_VALUE) ::CloseHandle(W);
         }
@@ -239,13 +258,18 @@ TEST_F(WindowsHostTest, LeftoversOfKilledSavesGoButARunningSaveKeepsItsFile) {
     Dir.Write(".tool.ini.1a-0-2b.tmp", "half a save");
     Dir.Write(".tool.ini.77-3-9.tmp", "a save still writing");
     Dir.Write(".other.ini.1-1-1.tmp", "another file's");
+    Dir.Write(".tool.ini.mine.tmp", "the user's own");
+    Dir.Write(".tool.ini.1-2.tmp", "not one of ours either");
     Holder Running(Dir / ".tool.ini.77-3-9.tmp", GENERIC_WRITE, 0);
     ASSERT_NE(Running.H, INVALID_HANDLE_VALUE);
     H.WriteFile(File, "x");
-    EXPECT_EQ(Entries(), (std::vector<Text>{".other.ini.1-1-1.tmp", ".tool.ini.77-3-9.tmp", "tool.ini"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<Text>{".other.ini.1-1-1.tmp", ".tool.ini.1-2.tmp",
+                                 ".tool.ini.77-3-9.tmp", ".tool.ini.mine.tmp", "tool.ini"}));
     Running.Release();
     H.WriteFile(File, "y");
-    EXPECT_EQ(Entries(), (std::vector<Text>{".other.ini.1-1-1.tmp", "tool.ini"}));
+    EXPECT_EQ(Entries(), (std::vector<Text>{".other.ini.1-1-1.tmp", ".tool.ini.1-2.tmp",
+                                            ".tool.ini.mine.tmp", "tool.ini"}));
 }
 
 // Beyond MAX_PATH (260 characters) every operation still works.
@@ -268,28 +292,40 @@ TEST_F(WindowsHostTest, LongPaths) {
 }
 
 TEST_F(WindowsHostTest, JapaneseNamesAndNamesWithNoUtf16Form) {
-    const Text Folder = Dir / "\x90\xDD\x92\xE8\x83" "e\x83X\x83g";  // 設定テスト
-    const Text Path = Folder + "\\\x83" "c\x81[\x83\x8B.ini";           // ツール.ini
+    const Text Folder = Dir /
+                        "\x90\xDD\x92\xE8\x83"
+                        "e\x83X\x83g";  // 設定テスト
+    const Text Path = Folder +
+                      "\\\x83"
+                      "c\x81[\x83\x8B.ini";  // ツール.ini
     fs::create_directory(ToFsPath(Folder));
     H.WriteFile(Path, "x");
     EXPECT_TRUE(H.FileExists(Path));
-    EXPECT_TRUE(fs::exists(fs::path(Dir.Path()) / L"\u8A2D\u5B9A\u30C6\u30B9\u30C8" / L"\u30C4\u30FC\u30EB.ini"));
+    EXPECT_TRUE(fs::exists(fs::path(Dir.Path()) / L"\u8A2D\u5B9A\u30C6\u30B9\u30C8" /
+                           L"\u30C4\u30FC\u30EB.ini"));
 
     // A lone lead byte, a duplicate encoding, bytes that are no character:
     // refused before anything is touched.
-    for (const Text& Name : {Text("\x81"), Text("\xED\x40.ini"), Text("\x80.ini"), Text("\xA0.ini"), Text("\xFD.ini")}) {
+    for (const Text& Name : {Text("\x81"), Text("\xED\x40.ini"), Text("\x80.ini"), Text("\xA0.ini"),
+                             Text("\xFD.ini")}) {
         const Text Bad = Dir / Name;
-        EXPECT_EQ(Expect<EPathEncoding>([&] { H.WriteFile(Bad, "x"); }, NotUsable(Bad)), "") << Name;
+        EXPECT_EQ(Expect<EPathEncoding>([&] { H.WriteFile(Bad, "x"); }, NotUsable(Bad)), "")
+            << Name;
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.FileExists(Bad); }, NotUsable(Bad)), "") << Name;
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.ReadFile(Bad); }, NotUsable(Bad)), "") << Name;
     }
-    EXPECT_EQ(Entries(), std::vector<Text>{"\x90\xDD\x92\xE8\x83" "e\x83X\x83g"});
+    EXPECT_EQ(Entries(), std::vector<Text>{"\x90\xDD\x92\xE8\x83"
+                                           "e\x83X\x83g"});
 }
 
 TEST(WindowsHostExecutableTest, ExecutablePathIsThisTestProgram) {
     const Text Path = Host::Default().ExecutablePath();
     EXPECT_EQ(ToFsPath(Path).filename(), fs::path(L"korvel_platform_tests.exe"));
     EXPECT_TRUE(ToFsPath(Path).is_absolute()) << Path;
+    // The same path in UTF-8, for what must never fail.
+    std::string Utf8;
+    ASSERT_TRUE(hostencoding::Cp932ToUtf8(Path, Utf8));
+    EXPECT_EQ(Host::Default().ExecutableHostPath(), Utf8);
 }
 
 }  // namespace

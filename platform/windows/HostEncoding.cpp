@@ -18,7 +18,9 @@ constexpr UINT ShiftJis = 932;
 // What Windows makes of the bytes that are no character of the code page
 // (0x80 -> U+0080, 0xA0 -> U+F8F0, 0xFD-0xFF -> U+F8F1-U+F8F3); glibc
 // refuses them all and wine all but 0x80. We refuse them on every host alike.
-bool IsStandInForNoCharacter(wchar_t C) { return C == 0x0080 || (C >= 0xF8F0 && C <= 0xF8F3); }
+bool IsStandInForNoCharacter(wchar_t C) {
+    return C == 0x0080 || (C >= 0xF8F0 && C <= 0xF8F3);
+}
 
 bool ToWide(UINT CodePage, DWORD Flags, std::string_view In, std::wstring& Out) {
     Out.clear();
@@ -43,10 +45,12 @@ bool FromWide(UINT CodePage, DWORD Flags, std::wstring_view In, std::string& Out
     // UTF-8 takes no such pointer and fails instead (WC_ERR_INVALID_CHARS).
     BOOL UsedDefault = FALSE;
     BOOL* Used = CodePage == CP_UTF8 ? nullptr : &UsedDefault;
-    const int Size = ::WideCharToMultiByte(CodePage, Flags, In.data(), InSize, nullptr, 0, nullptr, Used);
+    const int Size =
+        ::WideCharToMultiByte(CodePage, Flags, In.data(), InSize, nullptr, 0, nullptr, Used);
     if (Size <= 0 || UsedDefault) return false;
     Out.resize(static_cast<size_t>(Size));
-    return ::WideCharToMultiByte(CodePage, Flags, In.data(), InSize, Out.data(), Size, nullptr, Used) == Size &&
+    return ::WideCharToMultiByte(CodePage, Flags, In.data(), InSize, Out.data(), Size, nullptr,
+                                 Used) == Size &&
            !UsedDefault;
 }
 
@@ -66,16 +70,16 @@ bool WideToCp932(std::wstring_view In, Text& Out) {
     // An unpaired surrogate may convert without being reported on some
     // systems: the round trip catches it.
     std::wstring Back;
-    return FromWide(ShiftJis, WC_NO_BEST_FIT_CHARS, In, Out) && ToWide(ShiftJis, MB_ERR_INVALID_CHARS, Out, Back) &&
-           Back == In;
+    return FromWide(ShiftJis, WC_NO_BEST_FIT_CHARS, In, Out) &&
+           ToWide(ShiftJis, MB_ERR_INVALID_CHARS, Out, Back) && Back == In;
 }
 
 // Character by character, so that one that does not convert costs only itself.
 Text WideToCp932Lossy(std::wstring_view In) {
     Text Out, One;
     for (size_t At = 0; At < In.size();) {
-        const bool Pair = At + 1 < In.size() && In[At] >= 0xD800 && In[At] <= 0xDBFF && In[At + 1] >= 0xDC00 &&
-                          In[At + 1] <= 0xDFFF;
+        const bool Pair = At + 1 < In.size() && In[At] >= 0xD800 && In[At] <= 0xDBFF &&
+                          In[At + 1] >= 0xDC00 && In[At + 1] <= 0xDFFF;
         const size_t Length = Pair ? 2 : 1;
         Out += WideToCp932(In.substr(At, Length), One) ? One : Text("?");
         At += Length;

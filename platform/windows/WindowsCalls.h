@@ -13,7 +13,8 @@
 
 struct WindowsCalls {
     // CreateFileW without security attributes or template.
-    HANDLE (*Create)(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition, DWORD Flags);
+    HANDLE (*Create)
+    (const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition, DWORD Flags);
     BOOL (*Read)(HANDLE File, void* Buffer, DWORD Size, DWORD* Done);
     BOOL (*Write)(HANDLE File, const void* Buffer, DWORD Size, DWORD* Done);
     BOOL (*Flush)(HANDLE File);

@@ -39,8 +39,8 @@ std::vector<std::string> EveryCharacter() {
     std::vector<std::string> All;
     auto Add = [&](std::string Bytes) {
         wchar_t Wide[2];
-        if (::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, Bytes.data(), static_cast<int>(Bytes.size()), Wide, 2) ==
-            1)
+        if (::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, Bytes.data(),
+                                  static_cast<int>(Bytes.size()), Wide, 2) == 1)
             All.push_back(Bytes);
     };
     for (unsigned B = 0x01; B <= 0xDF; ++B)
@@ -76,8 +76,9 @@ TEST(NameFoldLocaleTest, LibraryEquatesOnlyWhatTheJapaneseLocaleEquates) {
     ASSERT_GT(All.size(), 9000u);  // 7,000 and more characters, and 1,880 user-defined ones
 
     // The locale's classes: sorted by its order, equal neighbours together.
-    std::stable_sort(All.begin(), All.end(),
-                     [](const std::string& A, const std::string& B) { return LocaleCompare(A, B) == CSTR_LESS_THAN; });
+    std::stable_sort(All.begin(), All.end(), [](const std::string& A, const std::string& B) {
+        return LocaleCompare(A, B) == CSTR_LESS_THAN;
+    });
     std::vector<std::vector<std::string>> LocaleClasses;
     for (const std::string& C : All) {
         if (LocaleClasses.empty() || LocaleCompare(LocaleClasses.back().front(), C) != CSTR_EQUAL)
@@ -108,17 +109,20 @@ TEST(NameFoldLocaleTest, LibraryEquatesOnlyWhatTheJapaneseLocaleEquates) {
         for (const std::string& C : Members) {
             if (namefold::NamesEqual(Members.front(), C)) continue;
             Line += " " + Hex(C) + " (" + C + ")";
-            EXPECT_EQ(::CompareStringA(0x411, 0, Members.front().data(), static_cast<int>(Members.front().size()),
-                                       C.data(), static_cast<int>(C.size())),
+            EXPECT_EQ(::CompareStringA(0x411, 0, Members.front().data(),
+                                       static_cast<int>(Members.front().size()), C.data(),
+                                       static_cast<int>(C.size())),
                       CSTR_EQUAL)
-                << Hex(Members.front()) << " and " << Hex(C) << " differ in letter case only, the library keeps them apart";
+                << Hex(Members.front()) << " and " << Hex(C)
+                << " differ in letter case only, the library keeps them apart";
         }
         if (Line.empty()) continue;
         ++LocaleOnly;
-        std::cout << "the locale also equates " << Hex(Members.front()) << " (" << Members.front() << ") with"
-                  << Line << "\n";
+        std::cout << "the locale also equates " << Hex(Members.front()) << " (" << Members.front()
+                  << ") with" << Line << "\n";
     }
-    std::cout << All.size() << " characters; " << LocaleOnly << " of the locale's classes join characters the library "
+    std::cout << All.size() << " characters; " << LocaleOnly
+              << " of the locale's classes join characters the library "
               << "keeps apart, " << LibraryOnly << " of the library's the other way\n";
     RecordProperty("locale_only_classes", LocaleOnly);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "korvel/settings/PathRules.h"
 
 namespace {
 
@@ -214,6 +215,35 @@ TEST_F(ParamTest, FailedLoadAndSaveLeaveTheLinesAlone) {
     EXPECT_THROW(Param.Save(), EWriteError);
     EXPECT_EQ(Files.Files.at(HostPath("/opt/apps/tool.ini")), "B=2\r\n");
     EXPECT_EQ(Param.Count(), 1);
+}
+
+// A folder that ends in a lead byte standing alone would, joined with the
+// separator, name a file in its parent ("\x81" and '\\' make "―"): refused
+// with the path it would have been, and the host is never asked about it.
+TEST_F(ParamTest, AFolderEndingInALoneLeadByteTouchesNoFile) {
+    Files.Files["C:\\Apps\x81\\tool.ini"] = "A=1\r\n";  // "C:\Apps―tool.ini" on Windows
+    Files.Files["/Apps\x81/tool.ini"] = "A=1\r\n";
+    Files.OnRead = Files.OnWrite = [](const Text& Path) { FAIL() << "the host was asked for " << Path; };
+    Param.AddLine("kept");
+    const char Separator = HostPathStyle() == PathStyle::Windows ? '\\' : '/';
+    for (const Text& Dir : {Text("C:\\Apps\x81"), Text("/Apps\x81"), Text("\xE0"), Text("/a/\x95\x5C\x9F")}) {
+        Param.SetDir(Dir);
+        Param.SetFileName("tool.ini");
+        // ファイル名 <path> はこのシステムでは使えません
+        const Text Message = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC " + Dir + Separator + "tool.ini" +
+                             " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83" "e\x83\x80\x82\xC5\x82\xCD\x8Eg"
+                             "\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+        for (auto Call : {&TParameter::Load, &TParameter::Save}) {
+            try {
+                (Param.*Call)();
+                ADD_FAILURE() << "no error for " << testing::PrintToString(Dir);
+            } catch (const EPathEncoding& E) {
+                EXPECT_EQ(E.Message(), Message) << testing::PrintToString(Dir);
+            }
+        }
+    }
+    EXPECT_EQ(Param.Count(), 1);
+    EXPECT_EQ(Files.Files.size(), 2u);
 }
 
 TEST_F(ParamTest, LoadFromApplicationUsesTheExecutablePath) {

@@ -36,7 +36,9 @@ def seven_lines(frame, maximized="False", text=DESIGNED_TEXT):
 
 class WindowsTest(unittest.TestCase):
     def setUp(self):
-        self.desktop = d.Desktop()
+        # The screen size a prefix made without a display believes in: wine
+        # keeps the size it found when the prefix was made.
+        self.desktop = d.Desktop(*w.SCREEN)
         self.addCleanup(self.desktop.close)
         self.wine = w.Wine(self.desktop, PROBE)
         self.addCleanup(self.wine.close)  # before the desktop goes
@@ -153,8 +155,9 @@ class WindowsTest(unittest.TestCase):
         p.write_ini(*seven_lines(stored, "True").decode("cp932").split("\r\n")[:-1])
         p.start()
         x = p.window()
-        _, state, normal = self.wine.frame()
-        self.assertEqual((state, normal), ("zoomed", stored))
+        # (What GetWindowPlacement reports as the normal bounds of a maximized
+        # window is wine's own guess; the restore shows what they are.)
+        self.assertEqual(self.wine.frame()[1], "zoomed")
 
         self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "remove,maximized_vert,maximized_horz")
         d.wait_for("the stored bounds", lambda: self.wine.frame()[:2] == (stored, "normal"))
@@ -171,9 +174,17 @@ class WindowsTest(unittest.TestCase):
         p = self.program().start(maximized=True)
         x = p.window()
         d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
-        self.assertEqual(self.wine.frame()[2], DESIGNED)
         self.close_and_wait(p, x)
         self.assertEqual(p.read_ini(), seven_lines(DESIGNED, "True"))
+
+        # The next start restores the designed bounds when the user restores it.
+        p.start()
+        x = p.window()
+        d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
+        self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "remove,maximized_vert,maximized_horz")
+        d.wait_for("the designed bounds", lambda: self.wine.frame()[:2] == (DESIGNED, "normal"))
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
 
     def test_a_stored_state_wins_over_the_start_request(self):
         stored = (60, 70, 480, 360)
@@ -184,6 +195,23 @@ class WindowsTest(unittest.TestCase):
         self.assertEqual(self.wine.wait_still()[:2], (stored, "normal"))
         self.close_and_wait(p, x)
         self.assertEqual(p.read_ini(), seven_lines(stored))
+
+    def test_a_frame_off_the_screen_is_brought_back_whole_and_then_stored(self):
+        # The screen is 1024 x 768. Where exactly the frame lands at the edge
+        # is the window manager's last word (openbox keeps its own decorations
+        # on the screen too); it is on the screen, whole, and what is stored.
+        for stored in ((3000, 2000, 400, 300), (-5000, 100, 400, 300), (100, -900, 400, 300)):
+            with self.subTest(stored=stored):
+                p = self.program()
+                p.write_ini(*seven_lines(stored).decode("cp932").split("\r\n")[:-1])
+                p.start()
+                x = p.window()
+                left, top, width, height = shown = self.wine.wait_still()[0]
+                self.assertEqual((width, height), (400, 300))
+                self.assertTrue(0 <= left <= 1024 - width and 0 <= top <= 768 - height, shown)
+                self.close_and_wait(p, x)
+                self.assertEqual(p.read_ini(), seven_lines(shown))
+                p.remove()
 
     # ---- errors ---------------------------------------------------------
 
@@ -283,17 +311,25 @@ class WindowsTest(unittest.TestCase):
 
     # ---- text -----------------------------------------------------------
 
+    def focus_field(self, x):
+        self.desktop.activate(x)
+        d.wait_for("the field to have the focus",
+                   lambda: self.wine.probe("focus", "FrameForm", check=False) == ["Edit"])
+
     def type_and_close(self, p, keys_before, text):
         x = p.window()
-        self.desktop.activate(x)
+        self.focus_field(x)
         self.desktop.key(*keys_before)
         if text:
             self.desktop.type(text)
         self.close_and_wait(p, x)
 
     def test_ascii_and_japanese_typed_into_the_field_are_saved_as_code_page_932(self):
-        self.desktop.bind_keys_for("日本語のテキスト")  # ASCII is on the keyboard
-        for text in ("Hello, world 123", "日本語のテキスト"):
+        # Each character on a key of its own before the program starts (xdotool's
+        # keys bound while typing race with wine's reading of the keyboard map);
+        # wine gives a character to only a few such keys, so few characters.
+        self.desktop.bind_keys_for("日本語の文字")
+        for text in ("Hello, world 123", "日本語の文字"):
             with self.subTest(text):
                 p = self.program().start()
                 self.type_and_close(p, ["ctrl+a", "BackSpace"], text)
@@ -306,7 +342,18 @@ class WindowsTest(unittest.TestCase):
         p = self.program()
         p.write_ini(*seven_lines(DESIGNED, text="ab").decode("cp932").split("\r\n")[:-1])
         p.start()
-        self.type_and_close(p, ["End"], "é한c〜")
+        x = p.window()
+        self.focus_field(x)
+        self.desktop.key("End")
+        # A note below the field says why, until the next key.
+        notes = lambda: [c[4] for c in self.wine.children() if c[0] == "Static" and "設定" in c[4]]
+        self.desktop.type("é")
+        d.wait_for("the note", lambda: notes() == ["「é」は設定ファイルに保存できない文字です。"])
+        self.desktop.type("한")
+        d.wait_for("the note", lambda: notes() == ["「한」は設定ファイルに保存できない文字です。"])
+        self.desktop.type("c〜")
+        d.wait_for("the note to go", lambda: notes() == [])
+        self.close_and_wait(p, x)
         self.assertEqual(p.entries()[ENTRY], "abc～")
 
     def test_an_emptied_field_removes_the_entry_and_opens_empty(self):

@@ -18,6 +18,10 @@ import desktop as d
 
 LOCALE = "ja_JP.UTF-8"
 
+# A prefix made without a display takes wine's default screen, and keeps it;
+# the desktops the tests run on have that size.
+SCREEN = (1024, 768)
+
 # "ＭＳ Ｐゴシック" and its relatives to the IPA fonts (fonts-ipafont-gothic),
 # whose metrics are close to the Windows ones, so captions measure as designed.
 FONT_REPLACEMENTS = {
@@ -51,7 +55,12 @@ class Wine:
             # A persistent server first: wine's helpers then never hold our pipes.
             self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.run("wineboot", "--init", timeout=300)
+            boot = dict(self.env)
+            boot.pop("DISPLAY", None)
+            done = subprocess.run(["wine", "wineboot", "--init"], env=boot, capture_output=True,
+                                  timeout=300)
+            if done.returncode != 0:
+                raise AssertionError(f"wineboot failed: {done.stderr.decode('utf-8', 'replace')}")
         self.map_fonts()
 
     def run(self, *args, timeout=60, check=True):
@@ -105,12 +114,13 @@ class Wine:
         return d.wait_for("the frame to settle", probe, interval=0.3)
 
     def children(self, title="FrameForm"):
-        """(class, tab stop, client width, client height, text) of each child window."""
+        """(class, tab stop, client width, client height, text) of each visible child window."""
         rows = []
         for line in self.probe("children", title):
-            m = re.match(r"(\S+) tabstop=(\d) size=(\d+)x(\d+) text=(.*)$", line)
-            rows.append((m.group(1), m.group(2) == "1", int(m.group(3)), int(m.group(4)),
-                         m.group(5)))
+            m = re.match(r"(\S+) tabstop=(\d) visible=(\d) size=(\d+)x(\d+) text=(.*)$", line)
+            if m.group(3) == "1":
+                rows.append((m.group(1), m.group(2) == "1", int(m.group(4)), int(m.group(5)),
+                             m.group(6)))
         return rows
 
     def extent(self, face, height, weight, text):

@@ -5,7 +5,10 @@
 //
 //   winprobe frame TITLE       Left Top Width Height of GetWindowRect, then
 //                              zoomed/iconic/normal, then the normal bounds
-//   winprobe children TITLE    class, tab stop, client size and text of each child
+//   winprobe focus TITLE       the class of the window that has the keyboard focus
+//   winprobe children TITLE    class, tab stop, visibility, client size and text of
+//                              each child
+//   winprobe monitors          each monitor's bounds and work area
 //   winprobe extent FACE HEIGHT WEIGHT TEXT
 //                              the size TEXT needs in that font
 //   winprobe box TITLE         the message box titled TITLE: its text, its
@@ -88,8 +91,8 @@ int ChildList(HWND Form) {
         const bool TabStop = GetWindowLongW(W, GWL_STYLE) & WS_TABSTOP;
         char Head[160];
         std::snprintf(Head, sizeof Head,
-                      "%s tabstop=%d size=%ldx%ld text=", Utf8(ClassOf(W)).c_str(), TabStop ? 1 : 0,
-                      C.right, C.bottom);
+                      "%s tabstop=%d visible=%d size=%ldx%ld text=", Utf8(ClassOf(W)).c_str(),
+                      TabStop ? 1 : 0, IsWindowVisible(W) ? 1 : 0, C.right, C.bottom);
         Print(Head + Utf8(WindowText(W)));
     }
     return 0;
@@ -129,13 +132,26 @@ int Box(HWND Box) {
 
 }  // namespace
 
+BOOL CALLBACK PrintMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof Info;
+    GetMonitorInfoW(Monitor, &Info);
+    const RECT &M = Info.rcMonitor, &W = Info.rcWork;
+    std::printf("%ld %ld %ld %ld work %ld %ld %ld %ld\n", M.left, M.top, M.right - M.left,
+                M.bottom - M.top, W.left, W.top, W.right - W.left, W.bottom - W.top);
+    return TRUE;
+}
+
 // Wide arguments: the narrow ones would be in the system's code page.
 int wmain(int Argc, wchar_t** Argv) {
     if (Argc == 6 && std::wstring(Argv[1]) == L"extent")
         return Extent(Argv[2], _wtoi(Argv[3]), _wtoi(Argv[4]), Argv[5]);
+    if (Argc == 2 && std::wstring(Argv[1]) == L"monitors")
+        return EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0) ? 0 : 1;
     if (Argc != 3) {
-        std::fprintf(stderr,
-                     "usage: winprobe frame|children|box|queryend|endsession|sysclose TITLE\n");
+        std::fprintf(
+            stderr,
+            "usage: winprobe frame|focus|children|box|queryend|endsession|sysclose TITLE\n");
         return 2;
     }
     const std::wstring Command = Argv[1];
@@ -147,6 +163,15 @@ int wmain(int Argc, wchar_t** Argv) {
         return 1;
     }
     if (Command == L"frame") return Frame(W);
+    if (Command == L"focus") {
+        // The focus of the window's thread, read from outside it.
+        GUITHREADINFO Info{};
+        Info.cbSize = sizeof Info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(W, nullptr), &Info) || !Info.hwndFocus)
+            return 1;
+        Print(Utf8(ClassOf(Info.hwndFocus)));
+        return 0;
+    }
     if (Command == L"children") return ChildList(W);
     if (IsBox) return Box(W);
     if (Command == L"queryend") {

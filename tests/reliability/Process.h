@@ -20,7 +20,8 @@ public:
     Process(const std::wstring& Exe, const std::wstring& Args) {
         SECURITY_ATTRIBUTES Inherit{sizeof Inherit, nullptr, TRUE};
         HANDLE Write = nullptr;
-        if (!::CreatePipe(&out_, &Write, &Inherit, 0)) throw std::runtime_error("CreatePipe failed");
+        if (!::CreatePipe(&out_, &Write, &Inherit, 0))
+            throw std::runtime_error("CreatePipe failed");
         ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOW Start{};
         Start.cb = sizeof Start;
@@ -30,8 +31,8 @@ public:
         Start.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
         std::wstring Line = L"\"" + Exe + L"\" " + Args;
         PROCESS_INFORMATION Info{};
-        const BOOL Started = ::CreateProcessW(Exe.c_str(), Line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                              &Start, &Info);
+        const BOOL Started = ::CreateProcessW(Exe.c_str(), Line.data(), nullptr, nullptr, TRUE, 0,
+                                              nullptr, nullptr, &Start, &Info);
         ::CloseHandle(Write);
         if (!Started) {
             ::CloseHandle(out_);
@@ -71,6 +72,7 @@ public:
         ::TerminateProcess(process_, 9);
         ::WaitForSingleObject(process_, INFINITE);
     }
+    bool Running() const { return ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
     DWORD Wait() {
         ::WaitForSingleObject(process_, INFINITE);
         DWORD Code = 0;

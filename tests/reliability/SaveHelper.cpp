@@ -3,7 +3,8 @@
 //                                 its runs in "Runs", saves, and prints its
 //                                 ExeName and settings path, one a line
 //   korvel_save_helper loop DIR   saves a large and a small version of DIR\tool.ini
-//                                 in turn, without end, once it has printed "r"
+//                                 in turn, without end, once it has printed "r";
+//                                 a save refused for a held file is no end
 // An error is printed as its message, with exit status 2; the program never
 // ends by an exception. Output is code page 932.
 #include <cstdio>
@@ -36,11 +37,20 @@ int Once() {
         P->SetFileName("tool.ini");
     }
     for (int I = 0; I < 20000; ++I)
-        Large.AddLine("Entry" + std::to_string(I) + "=" + std::string(24, static_cast<char>('a' + I % 26)));
+        Large.AddLine("Entry" + std::to_string(I) + "=" +
+                      std::string(24, static_cast<char>('a' + I % 26)));
     for (const char* Line : {"header", "Left=1", "Top=2"}) Small.AddLine(Line);
     std::fputs("r", stdout);
     std::fflush(stdout);
-    for (int I = 0;; ++I) (I % 2 ? Small : Large).Save();
+    for (int I = 0;; ++I) {
+        try {
+            (I % 2 ? Small : Large).Save();
+        } catch (const EFCreateError&) {
+            // Another program held the file through every try: the save is
+            // refused as promised, and the next one goes on. Any other error
+            // ends the program.
+        }
+    }
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ const std::wstring Helper = BesideThisProgram(L"korvel_save_helper.exe");
 TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
     model::Lines Large, Small = {"header", "Left=1", "Top=2"};
     for (int I = 0; I < 20000; ++I)
-        Large.push_back("Entry" + std::to_string(I) + "=" + std::string(24, static_cast<char>('a' + I % 26)));
+        Large.push_back("Entry" + std::to_string(I) + "=" +
+                        std::string(24, static_cast<char>('a' + I % 26)));
     const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
     Fill(Small);
     P.Save();
@@ -39,7 +40,8 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
 
         const std::string Bytes = Dir.Read("tool.ini");
         ASSERT_TRUE(Bytes == LargeBytes || Bytes == SmallBytes)
-            << "kill " << Kill << " left a file of " << Bytes.size() << " bytes that is neither version";
+            << "kill " << Kill << " left a file of " << Bytes.size()
+            << " bytes that is neither version";
         ++(Bytes == LargeBytes ? InLarge : InSmall);
         const auto Left = Entries(Dir.Path());
         if (Left.size() == 1) {
@@ -59,11 +61,56 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
     EXPECT_GT(TempsLeft, 0) << "no kill landed inside a save";
 }
 
+// Two programs saving the same file at once, each its two versions in turn,
+// while a third reads it: each save either puts its whole version in place
+// or, when the file is held through all its tries, is refused as for a file
+// held open, and the program goes on; any other failure ends it. A reader
+// never sees a mixture.
+TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
+    model::Lines Large, Small = {"header", "Left=1", "Top=2"};
+    for (int I = 0; I < 20000; ++I)
+        Large.push_back("Entry" + std::to_string(I) + "=" +
+                        std::string(24, static_cast<char>('a' + I % 26)));
+    const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
+    const std::wstring Args = L"loop \"" + ToFsPath(Dir.Path()).wstring() + L"\"";
+    Process First(Helper, Args), Second(Helper, Args);
+    ASSERT_EQ(First.Read(1), "r");
+    ASSERT_EQ(Second.Read(1), "r");
+    int Reads = 0;
+    for (const DWORD Until = ::GetTickCount() + 3000; ::GetTickCount() < Until; ++Reads) {
+        std::string Bytes;
+        try {
+            Bytes = Host::Default().ReadFile(Path);
+        } catch (const EFOpenError&) {
+            continue;  // both savers renaming for longer than a load waits: try again
+        }
+        ASSERT_TRUE(Bytes == LargeBytes || Bytes == SmallBytes)
+            << "read " << Reads << " saw " << Bytes.size() << " bytes that are no version";
+    }
+    EXPECT_TRUE(First.Running()) << "a save of the first program failed otherwise";
+    EXPECT_TRUE(Second.Running()) << "a save of the second program failed otherwise";
+    First.Kill();
+    Second.Kill();
+    EXPECT_GT(Reads, 0);
+    const std::string Final = Dir.Read("tool.ini");
+    EXPECT_TRUE(Final == LargeBytes || Final == SmallBytes);
+    // At most the two killed saves' temporary files, which the next save removes.
+    EXPECT_LE(Entries(Dir.Path()).size(), 3u);
+    P.Save();
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+}
+
 // 設定テスト\ツール.exe keeps its settings in 設定テスト\ツール.ini.
 TEST_F(SettingsFolder, AProgramInAJapaneseFolderKeepsItsSettingsBesideItself) {
-    const Text Folder = Dir / "\x90\xDD\x92\xE8\x83" "e\x83X\x83g";  // 設定テスト
-    const Text Exe = Folder + "\\\x83" "c\x81[\x83\x8B.exe";           // ツール.exe
-    const Text Ini = Folder + "\\\x83" "c\x81[\x83\x8B.ini";           // ツール.ini
+    const Text Folder = Dir /
+                        "\x90\xDD\x92\xE8\x83"
+                        "e\x83X\x83g";  // 設定テスト
+    const Text Exe = Folder +
+                     "\\\x83"
+                     "c\x81[\x83\x8B.exe";  // ツール.exe
+    const Text Ini = Folder +
+                     "\\\x83"
+                     "c\x81[\x83\x8B.ini";  // ツール.ini
     fs::create_directory(ToFsPath(Folder));
     fs::copy_file(Helper, ToFsPath(Exe));
     for (int Run = 1; Run <= 2; ++Run) {
@@ -72,9 +119,13 @@ TEST_F(SettingsFolder, AProgramInAJapaneseFolderKeepsItsSettingsBesideItself) {
         EXPECT_EQ(Program.Wait(), 0u) << Output;
         // Its output is text: lines end in CR LF.
         EXPECT_EQ(Output, Exe + "\r\n" + Ini + "\r\n") << "run " << Run;
-        EXPECT_EQ(Host::Default().ReadFile(Ini), "Runs=" + std::to_string(Run) + "\r\n") << "run " << Run;
+        EXPECT_EQ(Host::Default().ReadFile(Ini), "Runs=" + std::to_string(Run) + "\r\n")
+            << "run " << Run;
     }
-    EXPECT_EQ(Entries(Folder), (std::vector<std::string>{"\x83" "c\x81[\x83\x8B.exe", "\x83" "c\x81[\x83\x8B.ini"}));
+    EXPECT_EQ(Entries(Folder), (std::vector<std::string>{"\x83"
+                                                         "c\x81[\x83\x8B.exe",
+                                                         "\x83"
+                                                         "c\x81[\x83\x8B.ini"}));
 }
 
 // A folder or a program name with a character code page 932 cannot hold
@@ -97,7 +148,8 @@ TEST_F(SettingsFolder, AProgramWhosePathCodePage932CannotHoldTouchesNoFile) {
         EXPECT_EQ(Program.Wait(), 2u) << Output;
         EXPECT_EQ(Output, PathNotUsable(Dir / C.Shown).Message + "\r\n");
         std::vector<std::wstring> Names;
-        for (const auto& E : fs::directory_iterator(Folder)) Names.push_back(E.path().filename().wstring());
+        for (const auto& E : fs::directory_iterator(Folder))
+            Names.push_back(E.path().filename().wstring());
         EXPECT_EQ(Names, std::vector<std::wstring>{C.Name}) << C.Shown;
     }
 }

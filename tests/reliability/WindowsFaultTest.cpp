@@ -41,20 +41,26 @@ HANDLE FailingOpen(DWORD Error) {
 const WindowsCalls Real = WindowsCalls::Real();
 
 // Each replacement fails in a way the real call can.
-HANDLE CreateTempDenied(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition, DWORD Flags) {
+HANDLE CreateTempDenied(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition,
+                        DWORD Flags) {
     // A folder whose access list lets no file be created in it.
     return Disposition == CREATE_NEW ? FailingOpen(ERROR_ACCESS_DENIED)
                                      : Real.Create(Path, Access, Share, Disposition, Flags);
 }
-HANDLE CreateTempTakenTwice(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition, DWORD Flags) {
-    return Disposition == CREATE_NEW && Faults::Calls++ < 2 ? FailingOpen(ERROR_FILE_EXISTS)
-                                                            : Real.Create(Path, Access, Share, Disposition, Flags);
+HANDLE CreateTempTakenTwice(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition,
+                            DWORD Flags) {
+    return Disposition == CREATE_NEW && Faults::Calls++ < 2
+               ? FailingOpen(ERROR_FILE_EXISTS)
+               : Real.Create(Path, Access, Share, Disposition, Flags);
 }
-HANDLE CreateTempAlwaysTaken(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition, DWORD Flags) {
+HANDLE CreateTempAlwaysTaken(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition,
+                             DWORD Flags) {
     return Disposition == CREATE_NEW ? FailingOpen(ERROR_FILE_EXISTS)
                                      : Real.Create(Path, Access, Share, Disposition, Flags);
 }
-BOOL WriteFailsAtOnce(HANDLE, const void*, DWORD, DWORD*) { return Failing(ERROR_DISK_FULL); }
+BOOL WriteFailsAtOnce(HANDLE, const void*, DWORD, DWORD*) {
+    return Failing(ERROR_DISK_FULL);
+}
 BOOL WriteFailsHalfWay(HANDLE F, const void* Buffer, DWORD Size, DWORD* Done) {
     return Faults::Calls++ == 0 ? Real.Write(F, Buffer, Size / 2, Done) : Failing(ERROR_IO_DEVICE);
 }
@@ -65,9 +71,15 @@ BOOL WriteWritesNothing(HANDLE, const void*, DWORD, DWORD* Done) {
 BOOL WriteShort(HANDLE F, const void* Buffer, DWORD Size, DWORD* Done) {
     return Real.Write(F, Buffer, Size > 3 ? 3 : Size, Done);
 }
-BOOL FlushFails(HANDLE) { return Failing(ERROR_IO_DEVICE); }
-BOOL RenameFails(HANDLE, const wchar_t*) { return Failing(ERROR_NOT_SAME_DEVICE); }
-BOOL RenameHeldThroughout(HANDLE, const wchar_t*) { return Failing(ERROR_SHARING_VIOLATION); }
+BOOL FlushFails(HANDLE) {
+    return Failing(ERROR_IO_DEVICE);
+}
+BOOL RenameFails(HANDLE, const wchar_t*) {
+    return Failing(ERROR_NOT_SAME_DEVICE);
+}
+BOOL RenameHeldThroughout(HANDLE, const wchar_t*) {
+    return Failing(ERROR_SHARING_VIOLATION);
+}
 BOOL RenameHeldBriefly(HANDLE F, const wchar_t* To) {
     return Faults::Calls++ < 2 ? Failing(ERROR_ACCESS_DENIED) : Real.RenameOver(F, To);
 }
@@ -75,8 +87,12 @@ BOOL CloseFails(HANDLE F) {
     Real.Close(F);
     return Failing(ERROR_INVALID_HANDLE);
 }
-HANDLE OpenForReadingDenied(const wchar_t*, DWORD, DWORD, DWORD, DWORD) { return FailingOpen(ERROR_ACCESS_DENIED); }
-HANDLE OpenForReadingHeld(const wchar_t*, DWORD, DWORD, DWORD, DWORD) { return FailingOpen(ERROR_SHARING_VIOLATION); }
+HANDLE OpenForReadingDenied(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
+    return FailingOpen(ERROR_ACCESS_DENIED);
+}
+HANDLE OpenForReadingHeld(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
+    return FailingOpen(ERROR_SHARING_VIOLATION);
+}
 BOOL ReadFailsHalfWay(HANDLE F, void* Buffer, DWORD, DWORD* Done) {
     return Faults::Calls++ == 0 ? Real.Read(F, Buffer, 3, Done) : Failing(ERROR_IO_DEVICE);
 }
@@ -98,23 +114,31 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         int Pauses;               // tries after the first
     };
     const Case Cases[] = {
-        {"temporary file cannot be created (a folder that refuses new files)",
-         [](WindowsCalls& C) { C.Create = CreateTempDenied; }, model::CannotCreate(Path), 0},
         {"every temporary name taken", [](WindowsCalls& C) { C.Create = CreateTempAlwaysTaken; },
          model::CannotCreate(Path), 0},
         {"first write fails (a full disk)", [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; },
          model::WriteFailed(), 0},
-        {"write fails half-way", [](WindowsCalls& C) { C.Write = WriteFailsHalfWay; }, model::WriteFailed(), 0},
-        {"write writes nothing", [](WindowsCalls& C) { C.Write = WriteWritesNothing; }, model::WriteFailed(), 0},
+        {"write fails half-way", [](WindowsCalls& C) { C.Write = WriteFailsHalfWay; },
+         model::WriteFailed(), 0},
+        {"write writes nothing", [](WindowsCalls& C) { C.Write = WriteWritesNothing; },
+         model::WriteFailed(), 0},
         {"flush fails", [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), 0},
-        {"rename fails", [](WindowsCalls& C) { C.RenameOver = RenameFails; }, model::CannotCreate(Path), 0},
+        {"rename fails", [](WindowsCalls& C) { C.RenameOver = RenameFails; },
+         model::CannotCreate(Path), 0},
         {"file held by another program throughout",
-         [](WindowsCalls& C) { C.RenameOver = RenameHeldThroughout; }, model::CannotCreate(Path), 9},
+         [](WindowsCalls& C) { C.RenameOver = RenameHeldThroughout; }, model::CannotCreate(Path),
+         9},
         // These are no failures: the save goes ahead.
-        {"two temporary names taken", [](WindowsCalls& C) { C.Create = CreateTempTakenTwice; }, model::Ok(), 0},
-        {"writes shorter than asked", [](WindowsCalls& C) { C.Write = WriteShort; }, model::Ok(), 0},
-        {"file held briefly", [](WindowsCalls& C) { C.RenameOver = RenameHeldBriefly; }, model::Ok(), 2},
-        {"closing once renamed reports a failure", [](WindowsCalls& C) { C.Close = CloseFails; }, model::Ok(), 0},
+        {"a folder that refuses new files: the file written in place",
+         [](WindowsCalls& C) { C.Create = CreateTempDenied; }, model::Ok(), 0},
+        {"two temporary names taken", [](WindowsCalls& C) { C.Create = CreateTempTakenTwice; },
+         model::Ok(), 0},
+        {"writes shorter than asked", [](WindowsCalls& C) { C.Write = WriteShort; }, model::Ok(),
+         0},
+        {"file held briefly", [](WindowsCalls& C) { C.RenameOver = RenameHeldBriefly; },
+         model::Ok(), 2},
+        {"closing once renamed reports a failure", [](WindowsCalls& C) { C.Close = CloseFails; },
+         model::Ok(), 0},
     };
     for (const Case& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
@@ -128,7 +152,9 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
         EXPECT_EQ(Pauses, C.Pauses) << C.Name;
-        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(C.Expected.Error.empty() ? Newer : Former)) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"),
+                  model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
+            << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
     }
@@ -142,11 +168,12 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
         int Pauses;
     };
     const Case Cases[] = {
-        {"file cannot be opened", [](WindowsCalls& C) { C.Create = OpenForReadingDenied; }, model::CannotOpen(Path),
-         0},
+        {"file cannot be opened", [](WindowsCalls& C) { C.Create = OpenForReadingDenied; },
+         model::CannotOpen(Path), 0},
         {"file held by a writer throughout", [](WindowsCalls& C) { C.Create = OpenForReadingHeld; },
          model::CannotOpen(Path), 9},
-        {"read fails half-way", [](WindowsCalls& C) { C.Read = ReadFailsHalfWay; }, model::CannotOpen(Path), 0},
+        {"read fails half-way", [](WindowsCalls& C) { C.Read = ReadFailsHalfWay; },
+         model::CannotOpen(Path), 0},
     };
     for (const Case& C : Cases) {
         Fill(Newer);
@@ -163,6 +190,43 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }
+}
+
+// Where the folder takes no new file but the file may be written, the file is
+// written over in place, and nothing is left beside it. That is not proof
+// against a failure part-way: the file then holds what was written, and the
+// error says so; the component keeps its lines. A new file there, or a file
+// the user may not write, is refused and nothing changes.
+TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
+    const std::string Whole = model::WriteLines(Newer);
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        F.Use().Write = WriteFailsHalfWay;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    }
+    EXPECT_EQ(Dir.Read("tool.ini"), Whole.substr(0, Whole.size() / 2));
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+    EXPECT_EQ(LinesOf(P), Newer);
+
+    Dir.Write("tool.ini", model::WriteLines(Former));
+    const std::wstring File = ToFsPath(Path).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Path)) << "a read-only file";
+    }
+    ::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former));
+
+    P.SetFileName("new.ini");
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Dir / "new.ini")) << "a new file";
+    }
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
 }
 
 // Real attributes, no injected calls: a read-only file is refused and kept;
@@ -200,7 +264,8 @@ TEST_F(WindowsFaultTest, AFolderThatDisappearsBetweenLoadAndSave) {
     EXPECT_FALSE(fs::exists(ToFsPath(Folder)));
     fs::create_directory(ToFsPath(Folder));
     P.Save();
-    EXPECT_EQ(Host::Default().ReadFile(Folder + "\\tool.ini"), model::WriteLines({"Left=11", "Top=2"}));
+    EXPECT_EQ(Host::Default().ReadFile(Folder + "\\tool.ini"),
+              model::WriteLines({"Left=11", "Top=2"}));
 }
 
 }  // namespace

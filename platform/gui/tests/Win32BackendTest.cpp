@@ -246,8 +246,27 @@ TEST(EditRules, EditsThatTheSettingsFileCannotHoldAreRefused) {
         {"DOUBLE VERTICAL LINE", L"", L"\u2016", L"\u2225"},
         {"a stand-in from the file kept", L"a\uF781", L"a\uF781b", L"a\uF781b"},
         {"a stand-in added", L"a", L"a\uF781", std::nullopt},
+        {"a NUL from the file kept", std::wstring(L"a\0b", 3), std::wstring(L"a\0bc", 4),
+         std::wstring(L"a\0bc", 4)},
+        {"a second NUL added", std::wstring(L"a\0b", 3), std::wstring(L"a\0\0b", 4), std::nullopt},
     };
     for (const Case& C : Cases) EXPECT_EQ(editrules::Accepted(C.Before, C.After), C.Kept) << C.What;
+}
+
+TEST(EditRules, TheNoteNamesTheFirstCharacterTheEditInsertedThatIsRefused) {
+    struct Case {
+        std::wstring Before, After, Refused;
+    };
+    const Case Cases[] = {
+        {L"ab", L"ab\u00E9", L"\u00E9"},
+        {L"ab", L"aX\uD55C\u00E9b", L"\uD55C"},   // the first of two, after a good one
+        {L"ab", L"a\U0001F600b", L"\U0001F600"},  // a pair, whole
+        {L"ab", L"a\r\nb", L"\r"},
+        {L"\u00E9x", L"\u00E9xy", L""},          // nothing inserted is refused
+        {L"aa", L"aaa\u301C\u00E9", L"\u00E9"},  // the wave dash is taken
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(editrules::FirstRefused(C.Before, C.After), C.Refused) << Hex(C.After);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "korvel/gui/Application.h"
 
 #include <cstdio>
+#include <string>
 
 #include "FormWindow.h"
 #include "Title.h"
@@ -12,13 +13,34 @@
 #include "korvel/gui/MessageText.h"
 #include "korvel/platform/Host.h"
 
+namespace {
+
+// The running executable's path as the system gives it, whatever code page
+// 932 can hold of it.
+std::wstring ModuleFileName() {
+    std::wstring Path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD N = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+        if (N == 0) return {};
+        if (N < Path.size()) return Path.substr(0, N);
+        Path.resize(Path.size() * 2);
+    }
+}
+
+}  // namespace
+
 struct TApplication::Impl {
     std::unique_ptr<TFormWindow> mainWindow;
+    // Worked out once, at start, from the system's own form of the path, so
+    // that showing an error never depends on code page 932 holding it.
+    std::wstring title;
 };
 
 // The program takes no command-line arguments; Windows keeps its own copy
 // of the command line and the show command the program was started with.
-TApplication::TApplication(int, char*[]) : TComponent(nullptr), impl_(new Impl) {}
+TApplication::TApplication(int, char*[]) : TComponent(nullptr), impl_(new Impl) {
+    impl_->title = ApplicationTitle(ModuleFileName());
+}
 
 TApplication::~TApplication() {
     // The windows go first; the forms themselves go with this component.
@@ -77,19 +99,19 @@ Text TApplication::ExeName() const {
 }
 
 Text TApplication::Title() const {
-    return widetext::ToText(ApplicationTitle(widetext::ToWide(ExeName())));
+    return widetext::ToText(impl_->title);
 }
 
 void TApplication::ShowException(const Exception& E) {
     HWND Owner = impl_->mainWindow ? impl_->mainWindow->Handle() : nullptr;
     if (Owner && !IsWindowVisible(Owner)) Owner = nullptr;
-    MessageBoxW(Owner, widetext::ToWide(WithFinalPeriod(E.Message())).c_str(),
-                widetext::ToWide(Title()).c_str(), MB_ICONSTOP | MB_OK);
+    MessageBoxW(Owner, widetext::ToWide(WithFinalPeriod(E.Message())).c_str(), impl_->title.c_str(),
+                MB_ICONSTOP | MB_OK);
 }
 
 void TApplication::HandleException() noexcept {
-    // Nothing may leave here: it runs inside the guards that keep errors out
-    // of the window procedures.
+    // Nothing may leave here: it runs inside the window procedures, which no
+    // exception may leave.
     try {
         try {
             throw;
@@ -101,9 +123,9 @@ void TApplication::HandleException() noexcept {
             ShowException(Exception("Unknown exception"));
         }
     } catch (const std::exception& E) {
-        // The box itself failed: stderr is all that is left.
+        // The box itself failed (out of memory): stderr is all that is left.
         std::fprintf(stderr, "Korvel: cannot show an error: %s\n", E.what());
     } catch (...) {
-        std::fprintf(stderr, "Korvel: cannot show an error\n");
+        std::fputs("Korvel: cannot show an error\n", stderr);
     }
 }

@@ -11,6 +11,7 @@
 #include "WindowPlacement.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Forms.h"
+#include "korvel/gui/RefusalNote.h"
 
 namespace {
 
@@ -179,6 +180,8 @@ TEditWindow::TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application)
     // The EDIT control's default limit would cut a long stored text short.
     SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    note_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0,
+                            0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     Refresh();
     ShowText(edit_.GetText());
     edit_.Attach(this);
@@ -187,11 +190,46 @@ TEditWindow::TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application)
 TEditWindow::~TEditWindow() {
     edit_.Attach(nullptr);
     RemoveWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1);
+    if (note_) DestroyWindow(note_);
+    if (noteFont_) DeleteObject(noteFont_);
 }
 
 void TEditWindow::Refresh() {
     UseFont(edit_);
     Place(edit_);
+    PlaceNote();
+}
+
+// Below the field, in the window's font, in the room the design leaves
+// between the field and what follows it.
+void TEditWindow::PlaceNote() {
+    if (!note_) return;
+    const TFont& Font = edit_.Parent() ? edit_.Parent()->Font() : edit_.Font();
+    const LOGFONTW Spec = look::ToLogFont(Font, PixelsPerInch(edit_), Dpi());
+    if (HFONT Made = CreateFontIndirectW(&Spec)) {
+        SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), TRUE);
+        if (noteFont_) DeleteObject(noteFont_);
+        noteFont_ = Made;
+    }
+    RECT Field;
+    GetWindowRect(hwnd_, &Field);
+    MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&Field), 2);
+    const SIZE Line = TextExtent(note_, noteFont_, L"|");
+    SetWindowPos(note_, HWND_TOP, Field.left,
+                 Field.bottom + placement::Scaled(2, Dpi(), PixelsPerInch(edit_)),
+                 Field.right - Field.left, Line.cy, SWP_NOACTIVATE);
+}
+
+void TEditWindow::ShowNote(const std::wstring& Refused) {
+    if (!note_) return;
+    const std::u16string Note = RefusalNote(std::u16string(Refused.begin(), Refused.end()));
+    SetWindowTextW(note_, std::wstring(Note.begin(), Note.end()).c_str());
+    SetWindowPos(note_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(note_, SW_SHOWNA);
+}
+
+void TEditWindow::HideNote() {
+    if (note_ && IsWindowVisible(note_)) ShowWindow(note_, SW_HIDE);
 }
 
 std::wstring TEditWindow::WindowText() const {
@@ -209,6 +247,7 @@ void TEditWindow::SetWindowTextKeepingSelection(const std::wstring& Value, DWORD
 }
 
 void TEditWindow::ShowText(const Text& Value) {
+    HideNote();
     shown_ = Value;
     edited_ = false;
     settingText_ = true;
@@ -254,10 +293,11 @@ LRESULT CALLBACK TEditWindow::SubclassProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM
 
 LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
     switch (Msg) {
+        case WM_KEYDOWN:
+            HideNote();  // the next key
+            [[fallthrough]];
         case WM_CHAR:
         case WM_IME_CHAR:
-            W = editrules::MicrosoftForm(static_cast<wchar_t>(W));
-            [[fallthrough]];
         case WM_IME_COMPOSITION:
         case WM_PASTE:
         case WM_UNDO:
@@ -265,7 +305,6 @@ LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
         case EM_REPLACESEL:
         case WM_CUT:
         case WM_CLEAR:
-        case WM_KEYDOWN:
         case WM_SETTEXT: {
             if (Msg == WM_SETTEXT && settingText_) break;
             const std::wstring Before = WindowText();
@@ -278,7 +317,7 @@ LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
             const std::optional<std::wstring> Kept = editrules::Accepted(Before, After);
             if (!Kept) {
                 SetWindowTextKeepingSelection(Before, Start, End);
-                MessageBeep(MB_OK);
+                ShowNote(editrules::FirstRefused(Before, After));
                 return Result;
             }
             if (*Kept != After) {

@@ -66,7 +66,8 @@ private:
 // A TEdit: Windows' one-line EDIT control, the form's only tab stop. Every
 // change the user makes (typing, pasting, input methods, undo) passes
 // editrules::Accepted; a refused one leaves the text and the selection as
-// they were. It gives back the model's bytes unchanged until the user edits.
+// they were, and a note below the field says why until the next key. It
+// gives back the model's bytes unchanged until the user edits.
 class TEditWindow : public TChildWindow, public TEditPeer {
 public:
     TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application);
@@ -81,16 +82,24 @@ public:
     // saves what the user sees.
     void CompleteComposition();
 
+    // The refusal note's window, which the form colours.
+    HWND Note() const noexcept { return note_; }
+
 private:
     static LRESULT CALLBACK SubclassProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L, UINT_PTR Id,
                                          DWORD_PTR Self) noexcept;
     LRESULT Filtered(UINT Msg, WPARAM W, LPARAM L);
     std::wstring WindowText() const;
     void SetWindowTextKeepingSelection(const std::wstring& Value, DWORD Start, DWORD End);
+    void PlaceNote();
+    void ShowNote(const std::wstring& Refused);
+    void HideNote();
 
     TEdit& edit_;
     TApplication& application_;
     Text shown_;           // the model's text as last shown
     bool edited_ = false;  // whether the user changed it since
     bool settingText_ = false;
+    HWND note_ = nullptr;  // the refusal note, a sibling below the field
+    HFONT noteFont_ = nullptr;
 };

@@ -9,16 +9,17 @@
 
 namespace editrules {
 
-// Character C, or the form of it that code page 932 holds when C is one of
-// the look-alikes other systems type for it (WAVE DASH for FULLWIDTH TILDE,
-// MINUS SIGN for FULLWIDTH HYPHEN-MINUS and so on), as Windows' own Japanese
-// input gives them.
-wchar_t MicrosoftForm(wchar_t C);
-
 // The field's text after an edit that turned Before into After: After with
-// its look-alikes in the code page's form, or nothing when the edit must be
-// refused and Before kept (a line break, a NUL, a character the code page
-// cannot hold, or a stand-in for a byte that Before did not already hold).
+// the JIS forms of the code page's look-alikes in their Microsoft forms
+// (korvel/gui/LookAlikes.h), or nothing when the edit must be refused and
+// Before kept: it adds a line break or a NUL, a character the code page
+// cannot hold, or a stand-in for a byte. What Before already held (from the
+// file) stays editable around.
 std::optional<std::wstring> Accepted(std::wstring_view Before, std::wstring_view After);
+
+// The first character of what the edit inserted (After without the start
+// and end it shares with Before) that makes it refused, for the note the
+// field shows; empty when none can be named.
+std::wstring FirstRefused(std::wstring_view Before, std::wstring_view After);
 
 }  // namespace editrules

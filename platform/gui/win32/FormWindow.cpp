@@ -38,6 +38,11 @@ std::vector<TBounds> MonitorAreas() {
     return Areas;
 }
 
+bool UnderWine() {
+    const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+    return Ntdll && GetProcAddress(Ntdll, "wine_get_version");
+}
+
 // The message of the exception being handled, for the reason a log-off is held up.
 Text CurrentMessage() {
     try {
@@ -131,13 +136,9 @@ void TFormWindow::SetNormalBounds(const TBounds& Bounds, UINT ShowCommand) {
 
 TBounds TFormWindow::FrameBounds() {
     if (!live_) return pendingBounds_;
-    if (IsIconic(hwnd_)) {
-        // A minimized window's own rectangle is the icon's; its bounds are
-        // those it comes back to.
-        const TMonitorAreas Areas = AreasOf(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST));
-        return placement::WorkspaceToScreen(placement::FromRect(Placement().rcNormalPosition),
-                                            Areas.Monitor, Areas.WorkArea);
-    }
+    // A minimized window's own rectangle is the icon's; its bounds are those
+    // it comes back to.
+    if (IsIconic(hwnd_)) return normalBounds_;
     RECT R;
     if (!GetWindowRect(hwnd_, &R)) return pendingBounds_;
     return placement::FromRect(R);
@@ -151,6 +152,7 @@ void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
     // A maximized or minimized window keeps its state; the bounds are those
     // it returns to.
     if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
+        normalBounds_ = Bounds;
         SetNormalBounds(Bounds, IsIconic(hwnd_) ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED);
         return;
     }
@@ -189,10 +191,17 @@ void TFormWindow::ShowFirstTime() {
     const TBounds Placed = PlaceFrame(pendingBounds_, GetSystemMetrics(SM_CXMINTRACK),
                                       GetSystemMetrics(SM_CYMINTRACK), MonitorAreas());
     live_ = true;
-    // The normal bounds first, the window still hidden, then the state: a
-    // window shown maximized at once would lose its normal bounds under wine.
-    SetNormalBounds(Placed, SW_HIDE);
-    ShowWindow(hwnd_, static_cast<int>(placement::ShowCommand(pendingState_)));
+    normalBounds_ = Placed;
+    leftNormal_ = pendingState_ != wsNormal;
+    if (pendingState_ == wsMaximized && UnderWine()) {
+        // Wine's X11 driver maps a window shown maximized at its maximized
+        // size: the window manager would never learn the normal bounds, and
+        // would restore the window to a place of its own choosing.
+        SetNormalBounds(Placed, SW_SHOWNORMAL);
+        ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+    } else {
+        SetNormalBounds(Placed, placement::ShowCommand(pendingState_));
+    }
     if (!edits_.empty()) SetFocus(edits_.front()->Handle());
     UpdateWindow(hwnd_);
 }
@@ -211,6 +220,28 @@ bool TFormWindow::CloseQuery(Text* Message) {
         application_.HandleException();
         return false;
     }
+}
+
+// The bounds a maximized or minimized window returns to are kept here as
+// well as in the window placement: a window manager that maximizes a window
+// itself (wine's X11 driver) may forget them, and restore the window
+// elsewhere. A restore the user drags keeps the place it is dragged to.
+void TFormWindow::KeepNormalBounds() {
+    if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
+        leftNormal_ = true;
+        return;
+    }
+    RECT R;
+    if (!GetWindowRect(hwnd_, &R)) return;
+    const TBounds Now = placement::FromRect(R);
+    if (leftNormal_ && !inSizeMove_ && Now != normalBounds_) {
+        leftNormal_ = false;
+        SetWindowPos(hwnd_, nullptr, normalBounds_.Left, normalBounds_.Top, normalBounds_.Width,
+                     normalBounds_.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    leftNormal_ = false;
+    normalBounds_ = Now;
 }
 
 void TFormWindow::Rescale() {
@@ -279,6 +310,29 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
                 SetFocus(focus_ ? focus_ : edits_.front()->Handle());
             }
             return 0;
+
+        case WM_ENTERSIZEMOVE:
+            inSizeMove_ = true;
+            break;
+
+        case WM_EXITSIZEMOVE:
+            inSizeMove_ = false;
+            break;
+
+        case WM_WINDOWPOSCHANGED:
+            if (live_) KeepNormalBounds();
+            break;
+
+        case WM_CTLCOLORSTATIC:
+            // The refusal note in the colour of a warning, on the window's face.
+            for (TEditWindow* E : edits_)
+                if (reinterpret_cast<HWND>(L) == E->Note()) {
+                    HDC Dc = reinterpret_cast<HDC>(W);
+                    SetTextColor(Dc, RGB(0xC0, 0x00, 0x00));
+                    SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
+                    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+                }
+            break;
 
         case WM_DPICHANGED: {
             const RECT* Suggested = reinterpret_cast<const RECT*>(L);

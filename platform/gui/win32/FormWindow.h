@@ -47,6 +47,7 @@ private:
     bool CloseQuery(Text* Message = nullptr);
     void CompleteCompositions();
     void Rescale();
+    void KeepNormalBounds();
     WINDOWPLACEMENT Placement() const;
     void SetNormalBounds(const TBounds& Bounds, UINT ShowCommand);
 
@@ -59,4 +60,7 @@ private:
     bool live_ = false;      // shown and not yet destroyed
     TBounds pendingBounds_;  // while not live
     TWindowState pendingState_ = wsNormal;
+    TBounds normalBounds_;     // what a maximized or minimized window returns to
+    bool leftNormal_ = false;  // maximized or minimized since normalBounds_ was seen
+    bool inSizeMove_ = false;  // the user is dragging the frame
 };
