@@ -4,16 +4,15 @@
 
 #include "IntegerText.h"
 #include "LineList.h"
+#include "SettingsMessages.h"
 #include "korvel/settings/PathRules.h"
 
 EValueName EValueName::NotFound(const Text& Name) {
-    return EValueName("Name '" + Name + "' is not found in parameters.");
+    return EValueName(settingsmessages::NameNotFound(Name));
 }
 
 EInvalidLine EInvalidLine::HasLineBreak() {
-    return EInvalidLine(
-        "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9\x93\xFC\x82\xEA"
-        "\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1");  // 改行文字と NUL 文字は行に入れられません
+    return EInvalidLine(settingsmessages::LineBreakInLine);
 }
 
 namespace {

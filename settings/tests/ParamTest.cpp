@@ -7,6 +7,8 @@
 #include <string>
 
 #include "TempDir.h"
+#include "korvel/testing/Cp932Text.h"
+#include "korvel/testing/ExpectedMessages.h"
 
 namespace {
 
@@ -91,17 +93,12 @@ TEST_F(ParamTest, LineOperationsAndTheirErrors) {
     Param.InsertLine(0, "");
     Param.DeleteLine(0);
     EXPECT_EQ(Param.Count(), 4);
-    EXPECT_EQ(Param.GetLineCount(), 4);
 
-    // リストのインデックスが範囲を超えています (N)
-    const Text Prefix =
-        "\x83\x8A\x83X\x83g\x82\xCC\x83" "C\x83\x93\x83" "f\x83" "b\x83N\x83X\x82\xAA\x94\xCD\x88\xCD"
-        "\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (";
     const std::pair<std::function<void()>, Text> Failures[] = {
-        {[&] { Param.InsertLine(5, "x"); }, Prefix + "5)"},
-        {[&] { Param.InsertLine(-1, "x"); }, Prefix + "-1)"},
-        {[&] { Param.DeleteLine(4); }, Prefix + "4)"},
-        {[&] { Param.DeleteLine(-3); }, Prefix + "-3)"},
+        {[&] { Param.InsertLine(5, "x"); }, expected::IndexOutOfRange(5)},
+        {[&] { Param.InsertLine(-1, "x"); }, expected::IndexOutOfRange(-1)},
+        {[&] { Param.DeleteLine(4); }, expected::IndexOutOfRange(4)},
+        {[&] { Param.DeleteLine(-3); }, expected::IndexOutOfRange(-3)},
     };
     for (const auto& [Call, Message] : Failures) {
         try {
@@ -133,11 +130,9 @@ TEST_F(ParamTest, LineBreaksAndNulAreRefused) {
     EXPECT_EQ(Saved(), "A=1\r\n");
     try {
         Param.AddLine("\n");
+        ADD_FAILURE() << "no error for a line break";
     } catch (const EInvalidLine& E) {
-        // 改行文字と NUL 文字は行に入れられません
-        EXPECT_EQ(E.Message(),
-                  "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9"
-                  "\x93\xFC\x82\xEA\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1");
+        EXPECT_EQ(E.Message(), expected::LineBreakRefused());
     }
 }
 
@@ -153,8 +148,8 @@ TEST_F(ParamTest, TypedReads) {
     EXPECT_EQ(Param.ReadValue("hex"), "$1F");
 
     // A missing entry, an empty one and a line without '=' are reported the same way.
-    for (const char* Name : {"Missing", "Empty", "Header", "Yes ", "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A"}) {
-        const Text Expected = "Name '" + Text(Name) + "' is not found in parameters.";
+    for (const Text& Name : {Text("Missing"), Text("Empty"), Text("Header"), Text("Yes "), Cp932("適当な文字")}) {
+        const Text Expected = expected::NameNotFound(Name);
         try {
             Param.ReadValue(Name);
             ADD_FAILURE() << Name;
@@ -238,6 +233,19 @@ TEST(ParamVirtualTest, LoadFromApplicationCallsTheOverride) {
     EXPECT_EQ(P.Loads, 1);
 }
 
+// Count reads through GetLineCount's virtual slot, so that a derived list
+// that counts its lines otherwise is counted its way.
+TEST(ParamVirtualTest, CountCallsTheOverride) {
+    struct Padded : TParameter {
+        using TParameter::TParameter;
+        int GetLineCount() override { return TParameter::GetLineCount() + 10; }
+    };
+    MemoryHost Files;
+    Padded P(nullptr, Files);
+    P.AddLine("a");
+    EXPECT_EQ(P.Count(), 11);
+}
+
 TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {
     struct Tracked : TParameter {
         bool* Destroyed;
@@ -256,14 +264,9 @@ TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {
 // The whole cycle on the real file system: the bytes on disk are the golden ones.
 TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
     TempDir Dir;
-    const Text Header =
-        "Korvel.exe \x8A\xC2\x8B\xAB\x90\xDD\x92\xE8\x83t\x83@\x83" "C\x83\x8B --- \x82\xB1\x82\xCC"
-        "\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x81" "A\x95\xD2\x8FW\x82\xB5\x82\xC8\x82\xA2\x82\xC5\x89\xBA"
-        "\x82\xB3\x82\xA2\x81" "B";
-    const Text TextName = "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A";  // 適当な文字
-    const Text TextValue =                                             // 坊主が屏風に上手に画を描いた。
-        "\x96V\x8E\xE5\x82\xAA\x9B\xA0\x95\x97\x82\xC9\x8F\xE3\x8E\xE8\x82\xC9\x89\xE6\x82\xF0\x95" "`"
-        "\x82\xA2\x82\xBD\x81" "B";
+    const Text Header = Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+    const Text TextName = Cp932("適当な文字");
+    const Text TextValue = Cp932("坊主が屏風に上手に画を描いた。");
     {
         TParameter P(nullptr);
         P.SetExeName(Dir.Path() + "/Korvel");
