@@ -40,7 +40,9 @@ Text PathNotUsable(std::string_view Path) {
     return Around(Before, Path, After);
 }
 
-Text NameNotFound(std::string_view Name) { return Around("Name '", Name, "' is not found in parameters."); }
+Text NameNotFound(std::string_view Name) {
+    return Around("Name '", Name, "' is not found in parameters.");
+}
 
 Text LineBreakRefused() {
     static const Text Message = Cp932("改行文字と NUL 文字は行に入れられません");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "korvel/platform/Host.h"
+
 namespace {
 
 // Code page 932 characters whose second byte is 0x5C ('\'): 表 (95 5C) and ソ (83 5C).
@@ -91,6 +95,15 @@ TEST(PathRulesTest, MakeSettingsPath) {
         EXPECT_EQ(MakeSettingsPath(C.Dir, "Tool.ini", C.Style), C.Expected) << C.Dir;
 }
 
-TEST(PathRulesTest, HostStyleIsPosixHere) { EXPECT_EQ(HostPathStyle(), PathStyle::Posix); }
+// In the host's own style, the running executable's real path comes apart
+// into a folder that exists and the settings file beside the executable.
+TEST(PathRulesTest, HostStyleTakesTheExecutablesRealPathApart) {
+    const Text Exe = Host::Default().ExecutablePath();
+    ASSERT_FALSE(Exe.empty());
+    const Text Dir = ExtractDir(Exe, HostPathStyle());
+    EXPECT_TRUE(std::filesystem::is_directory(Dir)) << Dir;
+    EXPECT_EQ(MakeSettingsPath(Dir, MakeDefaultFileName(Exe, HostPathStyle()), HostPathStyle()),
+              std::filesystem::path(Exe).replace_extension(".ini").string());
+}
 
 }  // namespace

@@ -9,11 +9,11 @@
 namespace expected {
 
 // The platform's errors.
-Text IndexOutOfRange(long long Index);     // EStringListError
-Text CannotOpen(std::string_view Path);    // EFOpenError
-Text CannotCreate(std::string_view Path);  // EFCreateError
-Text WriteFailed();                        // EWriteError
-Text PathNotUsable(std::string_view Path); // EPathEncoding
+Text IndexOutOfRange(long long Index);      // EStringListError
+Text CannotOpen(std::string_view Path);     // EFOpenError
+Text CannotCreate(std::string_view Path);   // EFCreateError
+Text WriteFailed();                         // EWriteError
+Text PathNotUsable(std::string_view Path);  // EPathEncoding
 
 // The settings library's errors.
 Text NameNotFound(std::string_view Name);  // EValueName
