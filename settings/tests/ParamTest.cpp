@@ -3,34 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "TempDir.h"
 #include "korvel/testing/Cp932Text.h"
 #include "korvel/testing/ExpectedMessages.h"
+#include "korvel/testing/MemoryHost.h"
 
 namespace {
-
-// A host whose files live in memory and whose failures are chosen by the test.
-class MemoryHost : public Host {
-public:
-    std::map<Text, std::string> Files;
-    Text Executable;
-    std::function<void(const Text&)> OnRead;   // may throw
-    std::function<void(const Text&)> OnWrite;  // may throw
-
-    bool FileExists(const Text& Path) override { return Files.count(Path) != 0; }
-    std::string ReadFile(const Text& Path) override {
-        if (OnRead) OnRead(Path);
-        return Files.at(Path);
-    }
-    void WriteFile(const Text& Path, std::string_view Bytes) override {
-        if (OnWrite) OnWrite(Path);
-        Files[Path] = std::string(Bytes);
-    }
-    Text ExecutablePath() override { return Executable; }
-};
 
 class ParamTest : public testing::Test {
 protected:
@@ -192,12 +172,12 @@ TEST_F(ParamTest, LoadReplacesLinesOnlyWhenTheFileExists) {
 
 TEST_F(ParamTest, FailedLoadAndSaveLeaveTheLinesAlone) {
     UseFile("A=1\r\n");
-    Files.OnRead = [](const Text& Path) { throw EFOpenError::CannotOpen(Path); };
+    Files.Inject(MemoryHost::Fault::CannotOpen);
     Files.Files["/opt/apps/tool.ini"] = "B=2\r\n";
     EXPECT_THROW(Param.Load(), EFOpenError);
     EXPECT_EQ(Param.ReadValue("A"), "1");
 
-    Files.OnWrite = [](const Text&) { throw EWriteError::WriteFailed(); };
+    Files.Inject(MemoryHost::Fault::WriteFailed);
     EXPECT_THROW(Param.Save(), EWriteError);
     EXPECT_EQ(Files.Files.at("/opt/apps/tool.ini"), "B=2\r\n");
     EXPECT_EQ(Param.Count(), 1);

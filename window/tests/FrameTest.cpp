@@ -2,32 +2,17 @@
 // file in memory: no display, no disk.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 
 #include "Frame.h"
 #include "korvel/testing/Cp932Text.h"
+#include "korvel/testing/MemoryHost.h"
 
 namespace {
 
-// Files in memory, with faults to put behind reading and writing.
-class MemoryHost : public Host {
-public:
-    std::map<Text, std::string> Files;
-    Text Exe = "/opt/apps/korvel";
-    bool ReadFails = false;
-    bool WriteFails = false;
-
-    bool FileExists(const Text& Path) override { return Files.count(Path) > 0; }
-    std::string ReadFile(const Text& Path) override {
-        if (ReadFails) throw EFOpenError::CannotOpen(Path);
-        return Files.at(Path);
-    }
-    void WriteFile(const Text& Path, std::string_view Bytes) override {
-        if (WriteFails) throw EFCreateError::CannotCreate(Path);
-        Files[Path] = std::string(Bytes);
-    }
-    Text ExecutablePath() override { return Exe; }
+// The program installed as /opt/apps/korvel, its files in memory.
+struct ProgramHost : MemoryHost {
+    ProgramHost() { Executable = "/opt/apps/korvel"; }
 };
 
 const Text IniPath = "/opt/apps/korvel.ini";
@@ -53,7 +38,7 @@ std::string FirstRunFile(const TBounds& B, const Text& Maximized = "False") {
 
 class FrameFormTest : public testing::Test {
 protected:
-    MemoryHost Files;
+    ProgramHost Files;
     TFrameForm Form{nullptr, Files};
 
     void Show() { Form.DoShow(); }
@@ -165,7 +150,7 @@ TEST_F(FrameFormTest, AMissingEntryStopsTheShowAtItsStep) {
         {"Maximized", {10, 20, 300, 200}},
     };
     for (const Case& C : Cases) {
-        MemoryHost Host;
+        ProgramHost Host;
         Host.Files[IniPath] = "";
         for (const Text& Line : {Text("Left=10"), Text("Top=20"), Text("Width=300"),
                                  Text("Height=200"), Text("Maximized=True"), TextEntryName + "=t"})
@@ -225,7 +210,7 @@ TEST_F(FrameFormTest, AFieldLeftEmptyComesBackEmpty) {
 
 TEST_F(FrameFormTest, AFileThatCannotBeOpenedLeavesTheListEmptyUntilClose) {
     Files.Files[IniPath] = FirstRunFile({40, 50, 600, 400});
-    Files.ReadFails = true;
+    Files.Inject(MemoryHost::Fault::CannotOpen);
     EXPECT_EQ(ShowError(), EFOpenError::CannotOpen(IniPath).Message());
     EXPECT_EQ(Form.Panel1->Caption(), "");
     EXPECT_EQ(Form.Panel2->Caption(), "");
@@ -242,7 +227,7 @@ TEST_F(FrameFormTest, AFailedSaveRefusesTheCloseAndLeavesTheFile) {
     Files.Files[IniPath] = FirstRunFile({40, 50, 600, 400});
     Show();
     Form.SetLeft(41);
-    Files.WriteFails = true;
+    Files.Inject(MemoryHost::Fault::CannotCreate);
     try {
         Form.CloseQuery();
         ADD_FAILURE() << "the close went ahead";
@@ -252,7 +237,7 @@ TEST_F(FrameFormTest, AFailedSaveRefusesTheCloseAndLeavesTheFile) {
     EXPECT_EQ(Saved(), FirstRunFile({40, 50, 600, 400}));
 
     // Every later close runs the handler again.
-    Files.WriteFails = false;
+    Files.Heal();
     Close();
     EXPECT_EQ(Saved(), FirstRunFile({41, 50, 600, 400}));
 }
@@ -261,7 +246,7 @@ TEST_F(FrameFormTest, AFailedSaveRefusesTheCloseAndLeavesTheFile) {
 // part it names, top to bottom in reading order, none covering another, all
 // within the window.
 TEST(FrameFormParts, EachCaptionSitsAboveThePartItNames) {
-    MemoryHost Files;
+    ProgramHost Files;
     TFrameForm Form(nullptr, Files);
     const std::pair<const char*, const TControl*> ReadingOrder[] = {
         {"Label1", Form.Label1}, {"Panel1", Form.Panel1}, {"Label2", Form.Label2},
@@ -287,7 +272,7 @@ TEST(FrameFormParts, EachCaptionSitsAboveThePartItNames) {
 }
 
 TEST(FrameFormParts, TheWindowShowsTheProgramsTexts) {
-    MemoryHost Files;
+    ProgramHost Files;
     TFrameForm Form(nullptr, Files);
     EXPECT_EQ(Form.Caption(), "FrameForm");
     struct Case {
@@ -324,7 +309,7 @@ TEST(FrameFormParts, TheWindowShowsTheProgramsTexts) {
 }
 
 TEST(FrameFormParts, BeforeTheShowNothingIsReadAndOnlyTheFieldTakesTab) {
-    MemoryHost Files;
+    ProgramHost Files;
     Files.Files[IniPath] = FirstRunFile({40, 50, 600, 400});
     TFrameForm Form(nullptr, Files);
     EXPECT_EQ(Form.Panel1->Caption(), "");
