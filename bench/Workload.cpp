@@ -58,23 +58,23 @@ std::vector<std::string> NewValues(std::size_t Lines) {
 }
 
 // The header line, the text's entry name and its value, as the program writes them.
-const std::string kHeader = Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
-const std::string kTextName = Cp932("適当な文字");
-const std::string kText = Cp932("坊主が屏風に上手に画を描いた。");
+const std::string Header = Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+const std::string TextName = Cp932("適当な文字");
+const std::string SampleText = Cp932("坊主が屏風に上手に画を描いた。");
 
 std::string ProgramFile() {
-    return kHeader + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\nMaximized=False\r\n" +
-           kTextName + "=" + kText + "\r\n";
+    return Header + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\nMaximized=False\r\n" +
+           TextName + "=" + SampleText + "\r\n";
 }
 
 const std::vector<std::string>& ProgramNames() {
     static const std::vector<std::string> Names{"Left",   "Top",       "Width",
-                                                "Height", "Maximized", kTextName};
+                                                "Height", "Maximized", TextName};
     return Names;
 }
 
 const std::vector<std::string>& ProgramValues() {
-    static const std::vector<std::string> Values{"193", "126", "465", "350", "False", kText};
+    static const std::vector<std::string> Values{"193", "126", "465", "350", "False", SampleText};
     return Values;
 }
 
