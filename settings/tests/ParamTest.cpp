@@ -126,6 +126,11 @@ TEST_F(ParamTest, TypedReads) {
     const std::pair<const char*, bool> Booleans[] = {{"Yes", true}, {"Lower", false}, {"One", false}};
     for (const auto& [Name, Value] : Booleans) EXPECT_EQ(Param.ReadBoolean(Name), Value) << Name;
     EXPECT_EQ(Param.ReadValue("hex"), "$1F");
+    // Reads, the line count among them, work on a component seen as const.
+    const TParameter& View = Param;
+    EXPECT_EQ(View.Count(), 12);
+    EXPECT_EQ(View.GetLineCount(), 12);
+    EXPECT_EQ(View.ReadInteger("Left"), 193);
 
     // A missing entry, an empty one and a line without '=' are reported the same way.
     for (const Text& Name : {Text("Missing"), Text("Empty"), Text("Header"), Text("Yes "), Cp932("適当な文字")}) {
@@ -218,7 +223,7 @@ TEST(ParamVirtualTest, LoadFromApplicationCallsTheOverride) {
 TEST(ParamVirtualTest, CountCallsTheOverride) {
     struct Padded : TParameter {
         using TParameter::TParameter;
-        int GetLineCount() override { return TParameter::GetLineCount() + 10; }
+        int GetLineCount() const override { return TParameter::GetLineCount() + 10; }
     };
     MemoryHost Files;
     Padded P(nullptr, Files);
