@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "HostPath.h"
 #include "Model.h"
 #include "korvel/settings/Param.h"
 #include "korvel/testing/MemoryHost.h"
@@ -17,9 +18,9 @@
 namespace harness {
 
 // Where the fuzzed component keeps its settings file.
-inline const Text SettingsDir = "/s";
+inline const Text SettingsDir = HostPath("/s");
 inline const Text SettingsName = "tool.ini";
-inline const Text SettingsPath = "/s/tool.ini";
+inline const Text SettingsPath = HostPath("/s/tool.ini");
 
 [[noreturn]] inline void Fail(const std::string& What) {
     std::fprintf(stderr, "\n*** %s\n", What.c_str());
@@ -100,12 +101,12 @@ inline std::string LookupDifferences(TParameter& P, const model::Lines& Lines) {
 // offers no other view of its lines. Dir and FileName come back as they were.
 inline model::Lines LinesOf(TParameter& P, MemoryHost& Files) {
     const Text Dir = P.Dir(), Name = P.FileName();
-    P.SetDir("/observe");
+    P.SetDir(HostPath("/observe"));
     P.SetFileName("lines.ini");
     P.Save();
     P.SetDir(Dir);
     P.SetFileName(Name);
-    const auto It = Files.Files.find("/observe/lines.ini");
+    const auto It = Files.Files.find(HostPath("/observe/lines.ini"));
     const model::Lines L = model::ReadLines(It->second);
     // Lines never hold a line break, so the saved bytes must be exactly these lines.
     if (model::WriteLines(L) != It->second)

@@ -17,7 +17,7 @@ const TForm::TDefinition FrameFormDefinition{
     .Bounds = {193, 126, 465, 350},
     .Caption = "FrameForm",
     .Color = clBtnFace,
-    .Font = {.Charset = SHIFTJIS_CHARSET,
+    .Font = {.Charset = TFontCharset::ShiftJis,
              .Color = clWindowText,
              .Height = -12,
              .Name = frametexts::PGothic},
@@ -26,7 +26,7 @@ const TForm::TDefinition FrameFormDefinition{
 };
 
 // The bold font of the three captions above the panels and the field.
-const TFont CaptionFont{.Charset = SHIFTJIS_CHARSET,
+const TFont CaptionFont{.Charset = TFontCharset::ShiftJis,
                         .Color = clWindowText,
                         .Height = -16,
                         .Name = frametexts::PGothic,
@@ -78,7 +78,7 @@ const TPanel::TDefinition Panel2Definition{
 const TEdit::TDefinition Edit1Definition{
     .Bounds = {16, 224, 425, 23},
     .Text = frametexts::Edit1Text,
-    .Font = TFont{.Charset = SHIFTJIS_CHARSET,
+    .Font = TFont{.Charset = TFontCharset::ShiftJis,
                   .Color = clWindowText,
                   .Height = -15,
                   .Name = frametexts::PGothic},

@@ -30,10 +30,12 @@ void MemoryHost::Strike(std::optional<Plan>& Planned, const Text& Path) {
 }
 
 bool MemoryHost::FileExists(const Text& Path) {
+    Asked.push_back(Path);
     return Files.count(Path) != 0;
 }
 
 std::string MemoryHost::ReadFile(const Text& Path) {
+    Asked.push_back(Path);
     Strike(reads_, Path);
     const auto It = Files.find(Path);
     if (It == Files.end()) throw EFOpenError::CannotOpen(Path);
@@ -41,6 +43,7 @@ std::string MemoryHost::ReadFile(const Text& Path) {
 }
 
 void MemoryHost::WriteFile(const Text& Path, std::string_view Bytes) {
+    Asked.push_back(Path);
     Strike(writes_, Path);
     Files[Path] = std::string(Bytes);
 }

@@ -79,6 +79,7 @@ TEST(MemoryHostTest, AFailedWriteLeavesTheFileAndHealingEndsTheFaults) {
     EXPECT_EQ(H.Files.at("/a"), "new");
     EXPECT_EQ(Access(H, 'r', "/missing"), expected::CannotOpen("/missing"));
     EXPECT_FALSE(H.FileExists("/missing"));
+    EXPECT_EQ(H.Asked, (std::vector<Text>{"/a", "/a", "/missing", "/missing"}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // file in memory: no display, no disk.
 #include <gtest/gtest.h>
 
+#include "HostPath.h"
+
 #include <optional>
 
 #include "Frame.h"
@@ -12,10 +14,10 @@ namespace {
 
 // The program installed as /opt/apps/korvel, its files in memory.
 struct ProgramHost : MemoryHost {
-    ProgramHost() { Executable = "/opt/apps/korvel"; }
+    ProgramHost() { Executable = HostPath("/opt/apps/korvel"); }
 };
 
-const Text IniPath = "/opt/apps/korvel.ini";
+const Text IniPath = HostPath("/opt/apps/korvel.ini");
 // The texts as the user reads them in the file and the window.
 const Text HeaderLine = Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
 const Text TextEntryName = Cp932("適当な文字");
@@ -58,7 +60,7 @@ protected:
 
 TEST_F(FrameFormTest, FirstRunRecordsTheWindowAndSavesOnlyAtClose) {
     Show();
-    EXPECT_EQ(Form.Panel1->Caption(), "/opt/apps/korvel");
+    EXPECT_EQ(Form.Panel1->Caption(), HostPath("/opt/apps/korvel"));
     EXPECT_EQ(Form.Panel2->Caption(), IniPath);
     EXPECT_EQ(Form.Parameter1->Count(), 7);
     EXPECT_FALSE(Files.FileExists(IniPath));
@@ -295,7 +297,7 @@ TEST(FrameFormParts, TheWindowShowsTheProgramsTexts) {
     // out in bold and larger than the note below the field, which is in the
     // window's own font.
     EXPECT_EQ(Form.Font().Name, Cp932("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(Form.Font().Charset, SHIFTJIS_CHARSET);
+    EXPECT_EQ(Form.Font().Charset, TFontCharset::ShiftJis);
     for (const TLabel* Caption : {Form.Label1, Form.Label2, Form.Label3}) {
         EXPECT_EQ(Caption->Font().Name, Form.Font().Name);
         EXPECT_EQ(Caption->Font().Style, fsBold);

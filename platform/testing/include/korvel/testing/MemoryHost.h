@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "korvel/platform/Host.h"
 
@@ -15,6 +16,9 @@ public:
     std::map<Text, std::string> Files;
     // What ExecutablePath gives; empty, as for a process with no application.
     Text Executable;
+    // Every path the host was asked about (whether it exists, its bytes, new
+    // bytes for it), in order, failed accesses included.
+    std::vector<Text> Asked;
 
     // The errors an access can be made to raise, each with the message a
     // real host gives: a read raises CannotOpen (EFOpenError); a write
