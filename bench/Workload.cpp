@@ -58,7 +58,8 @@ std::vector<std::string> NewValues(std::size_t Lines) {
 }
 
 // The header line, the text's entry name and its value, as the program writes them.
-const std::string Header = Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+const std::string Header =
+    Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
 const std::string TextName = Cp932("適当な文字");
 const std::string SampleText = Cp932("坊主が屏風に上手に画を描いた。");
 

@@ -5,8 +5,8 @@
 // when the component and the model disagree.
 #pragma once
 
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -92,7 +92,8 @@ inline std::string LookupDifferences(TParameter& P, const model::Lines& Lines) {
         const model::Outcome Want = Value.empty() ? model::ValueNotFound(Name) : model::Ok(Value);
         const model::Outcome Got = Run([&] { return P.ReadValue(Name); });
         if (Got != Want)
-            Report += "ReadValue(" + Show(Name) + "): " + Show(Got) + ", expected " + Show(Want) + "\n";
+            Report +=
+                "ReadValue(" + Show(Name) + "): " + Show(Got) + ", expected " + Show(Want) + "\n";
     }
     return Report;
 }

@@ -17,7 +17,9 @@ EFCreateError EFCreateError::CannotCreate(const Text& Path) {
     return EFCreateError(platformmessages::CannotCreate(Path));
 }
 
-EWriteError EWriteError::WriteFailed() { return EWriteError(platformmessages::WriteFailed); }
+EWriteError EWriteError::WriteFailed() {
+    return EWriteError(platformmessages::WriteFailed);
+}
 
 EPathEncoding EPathEncoding::NotRepresentable(const Text& Path) {
     return EPathEncoding(platformmessages::PathNotRepresentable(Path));

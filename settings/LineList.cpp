@@ -119,7 +119,8 @@ void LineList::Assign(std::string&& Bytes) {
     const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
     if (Sample > 0)
         refs_.reserve(std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
-                               loaded_.size() / 16) + 1);
+                               loaded_.size() / 16) +
+                      1);
 
     const char* At = Begin;          // where the present line starts
     const char* LfOfCrLf = nullptr;  // where an LF would complete the CR LF just passed
@@ -168,7 +169,8 @@ int LineList::SerializeInto(int From, std::string& Out, std::size_t Limit) const
     for (; I < Count() && Out.size() < Limit; ++I) {
         const std::string_view L = Line(I);
         // A line longer than a piece gets room of its exact size, not a doubled buffer.
-        if (Out.size() + L.size() + 2 > Out.capacity() && L.size() >= Limit) Out.reserve(Out.size() + L.size() + 2);
+        if (Out.size() + L.size() + 2 > Out.capacity() && L.size() >= Limit)
+            Out.reserve(Out.size() + L.size() + 2);
         Out.append(L);
         Out.append("\r\n", 2);
     }
@@ -189,7 +191,8 @@ void LineList::GrowIndex() const {
     }
 }
 
-std::int32_t LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const {
+std::int32_t LineList::IndexInsert(std::int32_t L, std::string_view Name,
+                                   std::uint32_t Hash) const {
     if ((used_ + 1) * 2 > slots_.size()) GrowIndex();
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
@@ -200,7 +203,8 @@ std::int32_t LineList::IndexInsert(std::int32_t L, std::string_view Name, std::u
             return L;
         }
         bool IsEntry;
-        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name)) return S.Line;
+        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name))
+            return S.Line;
     }
 }
 
@@ -247,7 +251,8 @@ int LineList::Find(std::string_view Name) const {
         const Slot& S = slots_[At];
         if (S.Line < 0) return -1;
         bool IsEntry;
-        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name)) return S.Line;
+        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name))
+            return S.Line;
     }
 }
 

@@ -69,8 +69,8 @@ std::uint16_t FoldDoubleByte(const FoldTables& T, unsigned char Lead, unsigned c
 
 // Eight bytes at once for the common all-ASCII stretch of a name. Every byte below 0x80 is a
 // character of its own, so no double-byte character can be split here.
-using words::Ones;
 using words::HighBits;
+using words::Ones;
 
 constexpr std::uint64_t FoldAsciiWord(std::uint64_t Word) {
     // With every byte below 0x80, adding at most 0x1F never carries into the next byte.

@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 
 using expected::CannotCreate;
 using expected::CannotOpen;
-Text NotUsable(const Text& Path) { return expected::PathNotUsable(Path); }
+Text NotUsable(const Text& Path) {
+    return expected::PathNotUsable(Path);
+}
 
 // Expects Call to throw E with Message; returns what went wrong, if anything.
 template <typename E>

@@ -1,11 +1,10 @@
-#include "LineList.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "LineList.h"
 #include "NameFold.h"
 
 namespace {
@@ -75,9 +74,8 @@ TEST(LineListTest, LookupFindsFirstEntryIgnoringCase) {
         const char* Value;
     };
     const Case Cases[] = {
-        {"Left", 1, "10"}, {"left", 1, "10"}, {"A", 3, "b=c"},  {"", 4, "5"},
-        {"Top", -1, ""},   {"Left ", 5, "3"}, {"Empty", 6, ""}, {"Missing", -1, ""},
-        {"A=b", -1, ""},
+        {"Left", 1, "10"}, {"left", 1, "10"}, {"A", 3, "b=c"},     {"", 4, "5"},    {"Top", -1, ""},
+        {"Left ", 5, "3"}, {"Empty", 6, ""},  {"Missing", -1, ""}, {"A=b", -1, ""},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(L.Find(C.Name), C.Index) << C.Name;
@@ -112,7 +110,8 @@ TEST(LineListTest, LookupAgreesWithAScanAfterAnyChanges) {
     auto ScanFind = [&](const std::string& Name) {
         for (std::size_t I = 0; I < Model.size(); ++I) {
             const std::size_t Eq = Model[I].find('=');
-            if (Eq != std::string::npos && namefold::NamesEqual(std::string_view(Model[I]).substr(0, Eq), Name))
+            if (Eq != std::string::npos &&
+                namefold::NamesEqual(std::string_view(Model[I]).substr(0, Eq), Name))
                 return static_cast<int>(I);
         }
         return -1;
@@ -141,13 +140,15 @@ TEST(LineListTest, LookupAgreesWithAScanAfterAnyChanges) {
             default: {
                 const int At = ScanFind(Name);
                 if (Value.empty() && At >= 0) Model.erase(Model.begin() + At);
-                if (!Value.empty() && At >= 0) Model[static_cast<std::size_t>(At)] = Name + "=" + Value;
+                if (!Value.empty() && At >= 0)
+                    Model[static_cast<std::size_t>(At)] = Name + "=" + Value;
                 if (!Value.empty() && At < 0) Model.push_back(Name + "=" + Value);
                 L.SetValue(Name, Value);
             }
         }
         ASSERT_EQ(LinesOf(L), Model) << "step " << Step;
-        for (const std::string& N : Names) ASSERT_EQ(L.Find(N), ScanFind(N)) << "step " << Step << " name " << N;
+        for (const std::string& N : Names)
+            ASSERT_EQ(L.Find(N), ScanFind(N)) << "step " << Step << " name " << N;
     }
 }
 
@@ -180,7 +181,8 @@ namespace {
 // exactly the whole file, whatever the piece size.
 TEST(LineListTest, SerializeIntoPiecesMakesTheWholeFile) {
     const LineList L = Read("a=1\r\n\r\nlong line here\r\nb\r\n" + std::string(100, 'z'));
-    const std::pair<std::size_t, int> Cases[] = {{1, 5}, {5, 3}, {17, 2}, {1000, 1}};  // limit, pieces
+    const std::pair<std::size_t, int> Cases[] = {
+        {1, 5}, {5, 3}, {17, 2}, {1000, 1}};  // limit, pieces
     for (const auto& [Limit, ExpectedPieces] : Cases) {
         std::string All;
         int Pieces = 0;

@@ -1,14 +1,12 @@
-#include "korvel/settings/Param.h"
-
 #include <gtest/gtest.h>
-
-#include "HostPath.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "HostPath.h"
 #include "TempDir.h"
+#include "korvel/settings/Param.h"
 #include "korvel/settings/PathRules.h"
 #include "korvel/testing/Cp932Text.h"
 #include "korvel/testing/ExpectedMessages.h"
@@ -124,10 +122,12 @@ TEST_F(ParamTest, TypedReads) {
     UseFile(
         "Header\r\nLeft=193\r\nSpaced= 12\r\nTrailing=12 \r\nHex=$1F\r\nBad=abc\r\nMinus=-1\r\n"
         "Yes=True\r\nLower=true\r\nOne=1\r\nEmpty=\r\nLeft =5\r\n");
-    const std::pair<const char*, int> Integers[] = {{"Left", 193}, {"LEFT", 193}, {"Spaced", 12}, {"Trailing", -1},
-                                                    {"Hex", 31},   {"Bad", -1},    {"Minus", -1}};
+    const std::pair<const char*, int> Integers[] = {{"Left", 193},    {"LEFT", 193}, {"Spaced", 12},
+                                                    {"Trailing", -1}, {"Hex", 31},   {"Bad", -1},
+                                                    {"Minus", -1}};
     for (const auto& [Name, Value] : Integers) EXPECT_EQ(Param.ReadInteger(Name), Value) << Name;
-    const std::pair<const char*, bool> Booleans[] = {{"Yes", true}, {"Lower", false}, {"One", false}};
+    const std::pair<const char*, bool> Booleans[] = {
+        {"Yes", true}, {"Lower", false}, {"One", false}};
     for (const auto& [Name, Value] : Booleans) EXPECT_EQ(Param.ReadBoolean(Name), Value) << Name;
     EXPECT_EQ(Param.ReadValue("hex"), "$1F");
     // Reads, the line count among them, work on a component seen as const.
@@ -137,7 +137,8 @@ TEST_F(ParamTest, TypedReads) {
     EXPECT_EQ(View.ReadInteger("Left"), 193);
 
     // A missing entry, an empty one and a line without '=' are reported the same way.
-    for (const Text& Name : {Text("Missing"), Text("Empty"), Text("Header"), Text("Yes "), Cp932("適当な文字")}) {
+    for (const Text& Name :
+         {Text("Missing"), Text("Empty"), Text("Header"), Text("Yes "), Cp932("適当な文字")}) {
         const Text Expected = expected::NameNotFound(Name);
         try {
             Param.ReadValue(Name);
@@ -200,7 +201,8 @@ TEST_F(ParamTest, AFolderEndingInALoneLeadByteTouchesNoFile) {
     Files.Files["/Apps\x81/tool.ini"] = "A=1\r\n";
     Param.AddLine("kept");
     const char Separator = HostPathStyle() == PathStyle::Windows ? '\\' : '/';
-    for (const Text& Dir : {Text("C:\\Apps\x81"), Text("/Apps\x81"), Text("\xE0"), Text("/a/\x95\x5C\x9F")}) {
+    for (const Text& Dir :
+         {Text("C:\\Apps\x81"), Text("/Apps\x81"), Text("\xE0"), Text("/a/\x95\x5C\x9F")}) {
         Param.SetDir(Dir);
         Param.SetFileName("tool.ini");
         const Text Message = expected::PathNotUsable(Dir + Separator + "tool.ini");
@@ -279,7 +281,8 @@ TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {
 // The whole cycle on the real file system: the bytes on disk are the golden ones.
 TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
     TempDir Dir;
-    const Text Header = Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+    const Text Header =
+        Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
     const Text TextName = Cp932("適当な文字");
     const Text TextValue = Cp932("坊主が屏風に上手に画を描いた。");
     {
@@ -294,8 +297,10 @@ TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
         P.WriteValue(TextName, TextValue);
         P.Save();
     }
-    const std::string Golden = Header + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\n"
-                               "Maximized=False\r\n" + TextName + "=" + TextValue + "\r\n";
+    const std::string Golden = Header +
+                               "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\n"
+                               "Maximized=False\r\n" +
+                               TextName + "=" + TextValue + "\r\n";
     EXPECT_EQ(Dir.Read("Korvel.ini"), Golden);
 
     TParameter Again(nullptr);

@@ -100,7 +100,8 @@ TEST_F(HostileFileTest, InvalidCodePageBytesInPathsAreRefused) {
             if (InDir && cp932::CharLength(InExe, B.size() - 1) == 2) continue;
             TParameter Q(nullptr);
             Q.SetExeName(InDir ? Dir / B + HostSeparator + "tool" : Dir / B);
-            EXPECT_EQ(Outcome([&] { Q.Save(); }), PathNotUsable(Q.Dir() + HostSeparator + Q.FileName()))
+            EXPECT_EQ(Outcome([&] { Q.Save(); }),
+                      PathNotUsable(Q.Dir() + HostSeparator + Q.FileName()))
                 << Case;
         }
     }

@@ -15,8 +15,8 @@
 #include "Harness.h"
 #include "Model.h"
 #include "TempDir.h"
-#include "korvel/testing/ExpectedMessages.h"
 #include "korvel/settings/PathRules.h"
+#include "korvel/testing/ExpectedMessages.h"
 
 namespace model {
 inline void PrintTo(const Outcome& O, std::ostream* Out) {

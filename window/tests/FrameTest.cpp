@@ -2,11 +2,10 @@
 // file in memory: no display, no disk.
 #include <gtest/gtest.h>
 
-#include "HostPath.h"
-
 #include <optional>
 
 #include "Frame.h"
+#include "HostPath.h"
 #include "korvel/testing/Cp932Text.h"
 #include "korvel/testing/MemoryHost.h"
 
@@ -19,7 +18,8 @@ struct ProgramHost : MemoryHost {
 
 const Text IniPath = HostPath("/opt/apps/korvel.ini");
 // The texts as the user reads them in the file and the window.
-const Text HeaderLine = Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+const Text HeaderLine =
+    Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
 const Text TextEntryName = Cp932("適当な文字");
 const Text DesignedText = Cp932("坊主が屏風に上手に画を描いた。");
 const TBounds Designed{193, 126, 465, 350};
@@ -32,10 +32,9 @@ std::string Lines(std::initializer_list<Text> L) {
 
 // The seven lines a first run writes, with the given bounds.
 std::string FirstRunFile(const TBounds& B, const Text& Maximized = "False") {
-    return Lines({HeaderLine, "Left=" + std::to_string(B.Left),
-                  "Top=" + std::to_string(B.Top), "Width=" + std::to_string(B.Width),
-                  "Height=" + std::to_string(B.Height), "Maximized=" + Maximized,
-                  TextEntryName + "=" + DesignedText});
+    return Lines({HeaderLine, "Left=" + std::to_string(B.Left), "Top=" + std::to_string(B.Top),
+                  "Width=" + std::to_string(B.Width), "Height=" + std::to_string(B.Height),
+                  "Maximized=" + Maximized, TextEntryName + "=" + DesignedText});
 }
 
 class FrameFormTest : public testing::Test {
