@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 
 #include "ControlWidgets.h"
 #include "FrameExtents.h"
@@ -19,13 +20,31 @@ namespace {
 constexpr int MinFrameWidth = 136;
 constexpr int MinFrameHeight = 39;
 
-std::vector<TBounds> ScreenAreas() {
-    std::vector<TBounds> Areas;
-    for (QScreen* S : QGuiApplication::screens()) {
-        const QRect G = S->geometry();
-        Areas.push_back({G.x(), G.y(), G.width(), G.height()});
-    }
-    return Areas;
+using Clock = std::chrono::steady_clock;
+// How often the window is looked at while it settles, how long after it is
+// framed its margins may still change (some window managers publish them
+// several times), the longest a window manager may take to frame it, and how
+// long a window to be maximized waits for a frame that never comes (no
+// window manager, or one that draws none).
+constexpr std::chrono::milliseconds SettleInterval{10};
+constexpr std::chrono::milliseconds SettleTime{1000};
+constexpr std::chrono::milliseconds FrameLimit{10000};
+constexpr std::chrono::milliseconds MaximizeLimit{500};
+
+TBounds ToBounds(const QRect& R) {
+    return {R.x(), R.y(), R.width(), R.height()};
+}
+
+TMargins ToMargins(const QMargins& M) {
+    return {M.left(), M.top(), M.right(), M.bottom()};
+}
+
+QRect ToQRect(const TBounds& B) {
+    return {B.Left, B.Top, B.Width, B.Height};
+}
+
+int Scaled(int Value, double Scale) {
+    return static_cast<int>(std::lround(Value * Scale));
 }
 
 }  // namespace
@@ -42,9 +61,19 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
         else if (auto* E = dynamic_cast<TEdit*>(C))
             controls_.push_back(std::make_unique<TEditWidget>(*E, this));
     }
+    // Bounds are the X server's pixels on X11, as the window manager and the
+    // user see them, whatever Qt's scaling. The designed size is for
+    // PixelsPerInch and grows with the display, as the controls do.
+    x11_ = frameextents::Available();
+    if (x11_ && QGuiApplication::primaryScreen())
+        scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
     pendingBounds_ = form_.BoundsRect();
+    pendingBounds_.Width = Scaled(pendingBounds_.Width, scale_);
+    pendingBounds_.Height = Scaled(pendingBounds_.Height, scale_);
     pendingState_ = form_.WindowState();
     PropertiesChanged();
+    settleTimer_.setInterval(SettleInterval);
+    QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
     form_.Attach(this);
 }
 
@@ -62,19 +91,40 @@ void TFormWindow::PropertiesChanged() {
     setAutoFillBackground(true);
 }
 
-QMargins TFormWindow::Extents() const {
-    if (!mapped_) return announcedExtents_;
-    // Qt's frame margins come from _NET_FRAME_EXTENTS once the window
-    // manager has framed the window.
-    return windowHandle() ? windowHandle()->frameMargins() : announcedExtents_;
+std::optional<TFormWindow::TMeasured> TFormWindow::Measure() {
+    if (x11_) {
+        auto M = frameextents::Measure(winId());
+        if (!M) return std::nullopt;
+        return TMeasured{ToBounds(M->Client), ToMargins(M->Margins), M->Framed};
+    }
+    // Elsewhere (Wayland) Qt knows the window's size and its own decoration;
+    // the position is the compositor's.
+    QWindow* W = windowHandle();
+    return TMeasured{ToBounds(geometry()), W ? ToMargins(W->frameMargins()) : TMargins{},
+                     W && W->isExposed()};
+}
+
+// The client area inside the frame. The window keeps Qt's static gravity:
+// the window manager leaves the client where it is asked to be and draws the
+// frame around it.
+void TFormWindow::Configure(const TBounds& Client) {
+    if (!x11_) {
+        setGeometry(ToQRect(Client));
+        return;
+    }
+    // Qt's geometry is in its own scaled pixels, which cannot name every
+    // pixel of the server's; the server gets the exact bounds directly.
+    if (!mapped_)
+        setGeometry(Scaled(Client.Left, 1 / scale_), Scaled(Client.Top, 1 / scale_),
+                    std::max(1, Scaled(Client.Width, 1 / scale_)),
+                    std::max(1, Scaled(Client.Height, 1 / scale_)));
+    frameextents::Configure(winId(), ToQRect(Client));
 }
 
 TBounds TFormWindow::FrameBounds() {
     if (!mapped_) return pendingBounds_;
-    const QRect Client = geometry();
-    const QMargins E = Extents();
-    return {Client.x() - E.left(), Client.y() - E.top(), Client.width() + E.left() + E.right(),
-            Client.height() + E.top() + E.bottom()};
+    if (auto M = Measure()) return settling_.Frame(M->Client);
+    return settling_.Frame(ToBounds(geometry()));
 }
 
 void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
@@ -82,21 +132,13 @@ void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
         pendingBounds_ = Bounds;
         return;
     }
-    ApplyFrameBounds(Bounds);
-}
-
-// The client area inside the frame. The window keeps Qt's static gravity:
-// the window manager leaves the client where it is asked to be and draws the
-// frame around it.
-void TFormWindow::ApplyFrameBounds(const TBounds& Bounds) {
-    const QMargins E = Extents();
-    setGeometry(Bounds.Left + E.left(), Bounds.Top + E.top(),
-                std::max(1, Bounds.Width - E.left() - E.right()),
-                std::max(1, Bounds.Height - E.top() - E.bottom()));
+    const auto M = Measure();
+    Configure(settling_.Place(Bounds, M ? M->Margins : settling_.PlacedWith()));
 }
 
 TWindowState TFormWindow::WindowState() {
     if (!mapped_) return pendingState_;
+    if (maximizeWhenFramed_) return wsMaximized;
     const Qt::WindowStates S = windowState();
     if (S & Qt::WindowMinimized) return wsMinimized;
     if (S & Qt::WindowMaximized) return wsMaximized;
@@ -108,6 +150,7 @@ void TFormWindow::SetWindowState(TWindowState State) {
         pendingState_ = State;
         return;
     }
+    maximizeWhenFramed_ = false;
     switch (State) {
         case wsNormal:
             setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -123,17 +166,25 @@ void TFormWindow::SetWindowState(TWindowState State) {
 
 void TFormWindow::ShowFirstTime() {
     // The native window exists from here on, still unmapped.
-    announcedExtents_ = frameextents::Request(winId()).value_or(QMargins());
+    const WId Native = winId();
+    announced_ = ToMargins(frameextents::Request(Native).value_or(QMargins()));
     try {
         form_.DoShow();
     } catch (...) {
         application_.HandleException();
     }
-    const std::vector<TBounds> Screens = ScreenAreas();
-    const QMargins E = announcedExtents_;
-    ApplyFrameBounds(PlaceFrame(pendingBounds_, std::max(MinFrameWidth, E.left() + E.right() + 1),
-                                std::max(MinFrameHeight, E.top() + E.bottom() + 1), Screens));
+    std::vector<TBounds> Screens;
+    for (QScreen* S : QGuiApplication::screens()) {
+        const QRect G = S->geometry();
+        Screens.push_back({Scaled(G.x(), scale_), Scaled(G.y(), scale_), Scaled(G.width(), scale_),
+                           Scaled(G.height(), scale_)});
+    }
+    const TMargins& E = announced_;
+    const TBounds Frame = PlaceFrame(pendingBounds_, std::max(MinFrameWidth, E.Left + E.Right + 1),
+                                     std::max(MinFrameHeight, E.Top + E.Bottom + 1), Screens);
+    Configure(settling_.Place(Frame, E));
     mapped_ = true;
+    mappedAt_ = Clock::now();
     switch (pendingState_) {
         case wsNormal:
             show();
@@ -142,9 +193,32 @@ void TFormWindow::ShowFirstTime() {
             showMinimized();
             break;
         case wsMaximized:
-            showMaximized();
+            maximizeWhenFramed_ = true;
+            show();
             break;
     }
+    Settle();
+    settleTimer_.start();
+}
+
+void TFormWindow::Settle() {
+    const auto Now = Clock::now();
+    const auto M = Measure();
+    if (M) {
+        const bool Normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+        if (auto Client = settling_.Observe(M->Client, M->Margins, M->Framed, Normal))
+            Configure(*Client);
+        if (M->Framed && !framedAt_) framedAt_ = Now;
+    }
+    // Maximized only now: after the request that put the frame at its bounds,
+    // which the window manager handles first.
+    if (maximizeWhenFramed_ && (framedAt_ || Now - mappedAt_ > MaximizeLimit)) {
+        maximizeWhenFramed_ = false;
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+    if ((framedAt_ && Now - *framedAt_ > SettleTime) || Now - mappedAt_ > FrameLimit ||
+        settling_.UserMoved())
+        settleTimer_.stop();
 }
 
 void TFormWindow::closeEvent(QCloseEvent* Event) {

@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -13,9 +14,11 @@
 namespace frameextents {
 namespace {
 
-// An answering window manager takes well under a millisecond; one that
-// advertises the request but never answers must not hold the window back.
-constexpr std::chrono::milliseconds AnswerLimit{250};
+// Window managers that answer do so within a few tens of milliseconds even on a
+// busy machine; one that advertises the request but never answers must not
+// hold every start back. A late answer costs little: the frame is measured
+// again once the window is mapped and the window placed once more.
+constexpr std::chrono::milliseconds AnswerLimit{75};
 
 struct Disconnect {
     void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
@@ -65,7 +68,87 @@ bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property
     }
 }
 
+xcb_connection_t* QtConnection() {
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    return X11->connection();
+}
+
+// The margins a _NET_FRAME_EXTENTS property holds, if it is set.
+std::optional<QMargins> ExtentsIn(const xcb_get_property_reply_t* Reply) {
+    if (!Reply || Reply->format != 32 ||
+        xcb_get_property_value_length(const_cast<xcb_get_property_reply_t*>(Reply)) != 16)
+        return std::nullopt;
+    auto* V = static_cast<const uint32_t*>(
+        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(Reply)));
+    // Left, right, top, bottom.
+    return QMargins(int(V[0]), int(V[2]), int(V[1]), int(V[3]));
+}
+
 }  // namespace
+
+bool Available() {
+    return QtConnection() != nullptr;
+}
+
+std::optional<TMeasured> Measure(unsigned long Window) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return std::nullopt;
+    const auto W = static_cast<xcb_window_t>(Window);
+    static const xcb_atom_t Extents = Atom(C, AskAtom(C, "_NET_FRAME_EXTENTS"));
+
+    // Asked together, answered in one round trip.
+    const auto GeometryCookie = xcb_get_geometry(C, W);
+    const auto TreeCookie = xcb_query_tree(C, W);
+    const auto ExtentsCookie = xcb_get_property(C, 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    auto Geometry = Owned(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
+    auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
+    auto ExtentsReply = Owned(xcb_get_property_reply(C, ExtentsCookie, nullptr));
+    if (!Geometry || !Tree) return std::nullopt;
+    const xcb_window_t Root = Tree->root;
+    auto Origin = Owned(
+        xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, W, Root, 0, 0), nullptr));
+    if (!Origin) return std::nullopt;
+    TMeasured M{QRect(Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height), {}, false};
+
+    if (auto Published = ExtentsIn(ExtentsReply.get())) {
+        M.Margins = *Published;
+        M.Framed = true;
+        return M;
+    }
+    // No extents published: the frame is the window manager's top-level
+    // window that holds this one.
+    xcb_window_t Top = W;
+    for (xcb_window_t Parent = Tree->parent; Parent != Root && Parent != XCB_WINDOW_NONE;) {
+        Top = Parent;
+        auto Up = Owned(xcb_query_tree_reply(C, xcb_query_tree(C, Parent), nullptr));
+        if (!Up) return std::nullopt;
+        Parent = Up->parent;
+    }
+    if (Top == W) return M;
+    auto Frame = Owned(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
+    if (!Frame) return std::nullopt;
+    // The frame's outer edge includes its border.
+    const QRect Outer(Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
+                      Frame->height + 2 * Frame->border_width);
+    M.Margins = QMargins(M.Client.left() - Outer.left(), M.Client.top() - Outer.top(),
+                         Outer.right() - M.Client.right(), Outer.bottom() - M.Client.bottom());
+    M.Framed = true;
+    return M;
+}
+
+void Configure(unsigned long Window, const QRect& Client) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return;
+    const uint32_t Values[] = {uint32_t(Client.x()), uint32_t(Client.y()),
+                               uint32_t(std::max(1, Client.width())),
+                               uint32_t(std::max(1, Client.height()))};
+    xcb_configure_window(C, static_cast<xcb_window_t>(Window),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         Values);
+    xcb_flush(C);
+}
 
 std::optional<QMargins> Request(unsigned long Window) {
     auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -114,11 +197,7 @@ std::optional<QMargins> Request(unsigned long Window) {
 
     auto Reply = Owned(xcb_get_property_reply(
         C.get(), xcb_get_property(C.get(), 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    if (!Reply || Reply->format != 32 || xcb_get_property_value_length(Reply.get()) != 16)
-        return std::nullopt;
-    auto* V = static_cast<const uint32_t*>(xcb_get_property_value(Reply.get()));
-    // _NET_FRAME_EXTENTS is left, right, top, bottom.
-    return QMargins(int(V[0]), int(V[2]), int(V[1]), int(V[3]));
+    return ExtentsIn(Reply.get());
 }
 
 }  // namespace frameextents
