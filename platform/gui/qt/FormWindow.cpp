@@ -98,7 +98,7 @@ std::optional<TFormWindow::TMeasured> TFormWindow::Measure() {
         return TMeasured{ToBounds(M->Client), ToMargins(M->Margins), M->Framed};
     }
     // Elsewhere (Wayland) Qt knows the window's size and its own decoration;
-    // the position is the compositor's.
+    // the position is the compositor's, and the window is framed once shown.
     QWindow* W = windowHandle();
     return TMeasured{ToBounds(geometry()), W ? ToMargins(W->frameMargins()) : TMargins{},
                      W && W->isExposed()};
@@ -193,10 +193,19 @@ void TFormWindow::ShowFirstTime() {
             showMinimized();
             break;
         case wsMaximized:
+            // On Wayland the compositor keeps the normal bounds itself and
+            // takes the state best before the first frame.
+            if (!x11_) {
+                showMaximized();
+                break;
+            }
             maximizeWhenFramed_ = true;
             show();
             break;
     }
+    // Elsewhere (Wayland) the window is Qt's to frame, and its size is what
+    // is kept: the frame is measured and corrected only on X11.
+    if (!x11_) return;
     Settle();
     settleTimer_.start();
 }
