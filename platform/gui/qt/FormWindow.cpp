@@ -206,6 +206,7 @@ void TFormWindow::ShowFirstTime() {
     // Elsewhere (Wayland) the window is Qt's to frame, and its size is what
     // is kept: the frame is measured and corrected only on X11.
     if (!x11_) return;
+    frameextents::AllowEverySize(Native);
     Settle();
     settleTimer_.start();
 }

@@ -150,6 +150,28 @@ void Configure(unsigned long Window, const QRect& Client) {
     xcb_flush(C);
 }
 
+void AllowEverySize(unsigned long Window) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return;
+    const auto W = static_cast<xcb_window_t>(Window);
+    // WM_SIZE_HINTS: flags, then 17 fields; the flags for the base size and
+    // the resize increment (ICCCM 4.1.2.3).
+    constexpr uint32_t PResizeInc = 1u << 6;
+    constexpr uint32_t PBaseSize = 1u << 8;
+    auto Reply = Owned(xcb_get_property_reply(
+        C, xcb_get_property(C, 0, W, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr));
+    if (!Reply || Reply->format != 32 || xcb_get_property_value_length(Reply.get()) != 18 * 4)
+        return;
+    uint32_t Hints[18];
+    std::memcpy(Hints, xcb_get_property_value(Reply.get()), sizeof Hints);
+    if (!(Hints[0] & (PResizeInc | PBaseSize))) return;
+    Hints[0] &= ~(PResizeInc | PBaseSize);
+    xcb_change_property(C, XCB_PROP_MODE_REPLACE, W, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, Hints);
+    xcb_flush(C);
+}
+
 std::optional<QMargins> Request(unsigned long Window) {
     auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;

@@ -33,6 +33,11 @@ std::optional<TMeasured> Measure(unsigned long Window);
 // is ordered with Qt's own requests.
 void Configure(unsigned long Window, const QRect& Client);
 
+// Takes the resize increment and base size out of Window's size hints. Qt
+// sets an increment of one of its scaled pixels, which at a fractional scale
+// keeps the window manager from giving the window an exact size.
+void AllowEverySize(unsigned long Window);
+
 // Whether the window is an X11 one whose frame this can measure.
 bool Available();
 
