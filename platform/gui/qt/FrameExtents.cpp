@@ -101,10 +101,15 @@ std::optional<TMeasured> Measure(unsigned long Window) {
     const auto GeometryCookie = xcb_get_geometry(C, W);
     const auto TreeCookie = xcb_query_tree(C, W);
     const auto ExtentsCookie = xcb_get_property(C, 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    const auto AttributesCookie = xcb_get_window_attributes(C, W);
     auto Geometry = Owned(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
     auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
     auto ExtentsReply = Owned(xcb_get_property_reply(C, ExtentsCookie, nullptr));
-    if (!Geometry || !Tree) return std::nullopt;
+    auto Attributes = Owned(xcb_get_window_attributes_reply(C, AttributesCookie, nullptr));
+    if (!Geometry || !Tree || !Attributes) return std::nullopt;
+    // Extents answered before the map say nothing yet of where the window
+    // manager puts the window.
+    const bool Viewable = Attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     const xcb_window_t Root = Tree->root;
     auto Origin = Owned(
         xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, W, Root, 0, 0), nullptr));
@@ -113,7 +118,7 @@ std::optional<TMeasured> Measure(unsigned long Window) {
 
     if (auto Published = ExtentsIn(ExtentsReply.get())) {
         M.Margins = *Published;
-        M.Framed = true;
+        M.Framed = Viewable;
         return M;
     }
     // No extents published: the frame is the window manager's top-level
@@ -133,7 +138,7 @@ std::optional<TMeasured> Measure(unsigned long Window) {
                       Frame->height + 2 * Frame->border_width);
     M.Margins = QMargins(M.Client.left() - Outer.left(), M.Client.top() - Outer.top(),
                          Outer.right() - M.Client.right(), Outer.bottom() - M.Client.bottom());
-    M.Framed = true;
+    M.Framed = Viewable;
     return M;
 }
 

@@ -21,7 +21,7 @@ std::optional<QMargins> Request(unsigned long Window);
 struct TMeasured {
     QRect Client;      // the window itself, in root coordinates
     QMargins Margins;  // the frame around it
-    bool Framed;       // the window manager has framed it (extents set, or reparented)
+    bool Framed;       // mapped, and framed by the window manager (extents set, or reparented)
 };
 
 // Measures Window on Qt's connection. The margins are _NET_FRAME_EXTENTS when
