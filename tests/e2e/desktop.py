@@ -184,8 +184,10 @@ class Desktop:
         self.display = handed["DISPLAY"]
         self.env = dict(base, **handed)
         self.env.pop("WAYLAND_DISPLAY", None)  # the program runs as an X client
+        # A GNOME session on Wayland without XWayland: no DISPLAY, nothing that
+        # names Qt's backend (Qt itself would choose X11 on GNOME).
         self.wayland_env = dict(base, WAYLAND_DISPLAY=self.wayland_display,
-                                QT_QPA_PLATFORM="wayland")
+                                XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
 
     def _read_display(self, fd):
         deadline = time.monotonic() + WAIT
