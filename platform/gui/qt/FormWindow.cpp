@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -21,12 +22,13 @@ constexpr int MinFrameWidth = 136;
 constexpr int MinFrameHeight = 39;
 
 using Clock = std::chrono::steady_clock;
-// How often the window is looked at while it settles, how long after it is
+// How often the window is looked at while it settles besides the looks after
+// each change the X server reports, how long after it is
 // framed its margins may still change (some window managers publish them
 // several times), the longest a window manager may take to frame it, and how
 // long a window to be maximized waits for a frame that never comes (no
 // window manager, or one that draws none).
-constexpr std::chrono::milliseconds SettleInterval{10};
+constexpr std::chrono::milliseconds SettleInterval{50};
 constexpr std::chrono::milliseconds SettleTime{1000};
 constexpr std::chrono::milliseconds FrameLimit{10000};
 constexpr std::chrono::milliseconds MaximizeLimit{500};
@@ -78,6 +80,7 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
 }
 
 TFormWindow::~TFormWindow() {
+    StopSettling();
     form_.Attach(nullptr);
     controls_.clear();  // before QWidget deletes its children
 }
@@ -95,7 +98,7 @@ std::optional<TFormWindow::TMeasured> TFormWindow::Measure() {
     if (x11_) {
         auto M = frameextents::Measure(winId());
         if (!M) return std::nullopt;
-        return TMeasured{ToBounds(M->Client), ToMargins(M->Margins), M->Framed};
+        return TMeasured{ToBounds(M->Client), ToMargins(M->Margins), M->Framed, M->Normal};
     }
     // Elsewhere (Wayland) Qt knows the window's size and its own decoration;
     // the position is the compositor's, and the window is framed once shown.
@@ -207,15 +210,42 @@ void TFormWindow::ShowFirstTime() {
     // is kept: the frame is measured and corrected only on X11.
     if (!x11_) return;
     frameextents::AllowEverySize(Native);
-    Settle();
+    settlingActive_ = true;
+    QCoreApplication::instance()->installNativeEventFilter(this);
     settleTimer_.start();
+    Settle();
+}
+
+bool TFormWindow::nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) {
+    // Looked at once Qt has handled the event, and once for a burst of them.
+    if (!lookPending_ && frameextents::Concerns(Type, Message, winId())) {
+        lookPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            lookPending_ = false;
+            Settle();
+        });
+    }
+    return false;
+}
+
+void TFormWindow::StopSettling() {
+    if (!settlingActive_) return;
+    settlingActive_ = false;
+    settleTimer_.stop();
+    QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 void TFormWindow::Settle() {
+    if (!settlingActive_) return;
     const auto Now = Clock::now();
     const auto M = Measure();
     if (M) {
-        const bool Normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+        // Qt's state alone lags behind the window manager's, and calls a
+        // window maximized one way only normal. Between the request to
+        // maximize and the window manager's answer the window is changing.
+        if (!M->Normal) maximizing_ = false;
+        const bool Normal = M->Normal && !maximizing_ &&
+                            !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
         if (auto Client = settling_.Observe(M->Client, M->Margins, M->Framed, Normal))
             Configure(*Client);
         if (M->Framed && !framedAt_) framedAt_ = Now;
@@ -224,11 +254,15 @@ void TFormWindow::Settle() {
     // which the window manager handles first.
     if (maximizeWhenFramed_ && (framedAt_ || Now - mappedAt_ > MaximizeLimit)) {
         maximizeWhenFramed_ = false;
+        maximizing_ = true;
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     }
+    // Once maximized (by the user, or as stored) the window's normal bounds
+    // are the window manager's to keep; what it does on the way back to them
+    // is no frame to correct.
     if ((framedAt_ && Now - *framedAt_ > SettleTime) || Now - mappedAt_ > FrameLimit ||
-        settling_.UserMoved())
-        settleTimer_.stop();
+        settling_.UserMoved() || (M && M->Framed && !M->Normal))
+        StopSettling();
 }
 
 void TFormWindow::closeEvent(QCloseEvent* Event) {

@@ -2,6 +2,7 @@
 // child widgets, and the outer frame's bounds as the window manager draws it.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QTimer>
 #include <QWidget>
@@ -16,7 +17,7 @@
 
 class TApplication;
 
-class TFormWindow : public QWidget, public TFormPeer {
+class TFormWindow : public QWidget, public TFormPeer, private QAbstractNativeEventFilter {
 public:
     // Builds the window and a widget for each of Form's controls.
     TFormWindow(TForm& Form, TApplication& Application);
@@ -51,11 +52,15 @@ private:
         TBounds Client;
         TMargins Margins;
         bool Framed = false;
+        bool Normal = true;
     };
     std::optional<TMeasured> Measure();
     void Configure(const TBounds& Client);
     // One look at the window while the window manager settles it.
     void Settle();
+    void StopSettling();
+    // A look soon after each change the X server reports for the window.
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
 
     TForm& form_;
     TApplication& application_;
@@ -69,7 +74,10 @@ private:
 
     TFrameSettling settling_;
     QTimer settleTimer_;
+    bool settlingActive_ = false;
+    bool lookPending_ = false;
     std::chrono::steady_clock::time_point mappedAt_;
     std::optional<std::chrono::steady_clock::time_point> framedAt_;
     bool maximizeWhenFramed_ = false;
+    bool maximizing_ = false;  // asked for, not yet seen
 };

@@ -96,16 +96,27 @@ std::optional<TMeasured> Measure(unsigned long Window) {
     if (!C) return std::nullopt;
     const auto W = static_cast<xcb_window_t>(Window);
     static const xcb_atom_t Extents = Atom(C, AskAtom(C, "_NET_FRAME_EXTENTS"));
+    static const xcb_atom_t State = Atom(C, AskAtom(C, "_NET_WM_STATE"));
+    // Any of these, even one of the two maximized states alone (as a window
+    // manager sets them one after the other), is not the normal state.
+    static const xcb_atom_t NotNormal[] = {
+        Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_VERT")),
+        Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_HORZ")),
+        Atom(C, AskAtom(C, "_NET_WM_STATE_FULLSCREEN")),
+        Atom(C, AskAtom(C, "_NET_WM_STATE_HIDDEN")),
+    };
 
     // Asked together, answered in one round trip.
     const auto GeometryCookie = xcb_get_geometry(C, W);
     const auto TreeCookie = xcb_query_tree(C, W);
     const auto ExtentsCookie = xcb_get_property(C, 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4);
     const auto AttributesCookie = xcb_get_window_attributes(C, W);
+    const auto StateCookie = xcb_get_property(C, 0, W, State, XCB_ATOM_ATOM, 0, 64);
     auto Geometry = Owned(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
     auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
     auto ExtentsReply = Owned(xcb_get_property_reply(C, ExtentsCookie, nullptr));
     auto Attributes = Owned(xcb_get_window_attributes_reply(C, AttributesCookie, nullptr));
+    auto StateReply = Owned(xcb_get_property_reply(C, StateCookie, nullptr));
     if (!Geometry || !Tree || !Attributes) return std::nullopt;
     // Extents answered before the map say nothing yet of where the window
     // manager puts the window.
@@ -114,7 +125,16 @@ std::optional<TMeasured> Measure(unsigned long Window) {
     auto Origin = Owned(
         xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, W, Root, 0, 0), nullptr));
     if (!Origin) return std::nullopt;
-    TMeasured M{QRect(Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height), {}, false};
+    TMeasured M{
+        QRect(Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height), {}, false, true};
+    if (StateReply && StateReply->format == 32) {
+        auto* Atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(StateReply.get()));
+        const int N = xcb_get_property_value_length(StateReply.get()) / 4;
+        for (int I = 0; I < N; ++I)
+            if (std::find(std::begin(NotNormal), std::end(NotNormal), Atoms[I]) !=
+                std::end(NotNormal))
+                M.Normal = false;
+    }
 
     if (auto Published = ExtentsIn(ExtentsReply.get())) {
         M.Margins = *Published;
@@ -153,6 +173,29 @@ void Configure(unsigned long Window, const QRect& Client) {
                              XCB_CONFIG_WINDOW_HEIGHT,
                          Values);
     xcb_flush(C);
+}
+
+bool Concerns(const QByteArray& Type, void* Message, unsigned long Window) {
+    if (Type != "xcb_generic_event_t") return false;
+    const auto* E = static_cast<const xcb_generic_event_t*>(Message);
+    xcb_window_t About = XCB_WINDOW_NONE;
+    switch (E->response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY:
+            About = reinterpret_cast<const xcb_configure_notify_event_t*>(E)->window;
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            About = reinterpret_cast<const xcb_property_notify_event_t*>(E)->window;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            About = reinterpret_cast<const xcb_reparent_notify_event_t*>(E)->window;
+            break;
+        case XCB_MAP_NOTIFY:
+            About = reinterpret_cast<const xcb_map_notify_event_t*>(E)->window;
+            break;
+        default:
+            return false;
+    }
+    return About == static_cast<xcb_window_t>(Window);
 }
 
 void AllowEverySize(unsigned long Window) {

@@ -4,6 +4,7 @@
 // framed. Everything here is in the X server's pixels, never Qt's scaled ones.
 #pragma once
 
+#include <QByteArray>
 #include <QMargins>
 #include <QRect>
 #include <optional>
@@ -22,6 +23,8 @@ struct TMeasured {
     QRect Client;      // the window itself, in root coordinates
     QMargins Margins;  // the frame around it
     bool Framed;       // mapped, and framed by the window manager (extents set, or reparented)
+    bool Normal;       // in the window manager's state list neither maximized (either way),
+                       // nor full-screen, nor hidden
 };
 
 // Measures Window on Qt's connection. The margins are _NET_FRAME_EXTENTS when
@@ -37,6 +40,11 @@ void Configure(unsigned long Window, const QRect& Client);
 // sets an increment of one of its scaled pixels, which at a fractional scale
 // keeps the window manager from giving the window an exact size.
 void AllowEverySize(unsigned long Window);
+
+// Whether Message, a native event of type Type as Qt hands it to a native
+// event filter, tells of a change to Window: its geometry, a property (its
+// frame extents, its state), its parent or its mapping.
+bool Concerns(const QByteArray& Type, void* Message, unsigned long Window);
 
 // Whether the window is an X11 one whose frame this can measure.
 bool Available();
