@@ -10,15 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace frameextents {
 namespace {
 
-// Window managers that answer do so within a few tens of milliseconds even on a
-// busy machine; one that advertises the request but never answers must not
-// hold every start back. A late answer costs little: the frame is measured
-// again once the window is mapped and the window placed once more.
-constexpr std::chrono::milliseconds AnswerLimit{75};
+// Window managers that answer do so within a few tens of milliseconds, more
+// on a busy machine. A missed answer costs little: the frame is measured once
+// the window is mapped and the window placed once more, a moment after it
+// appears.
+constexpr std::chrono::milliseconds AnswerLimit{200};
+
+// Window managers (by the name on their supporting window) that advertise the
+// request but never answer it: asking them would only hold every start back.
+constexpr const char* NeverAnswer[] = {"Fluxbox"};
 
 struct Disconnect {
     void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
@@ -48,6 +53,26 @@ bool Supports(xcb_connection_t* C, xcb_window_t Root, xcb_atom_t Supported, xcb_
     for (int I = 0; I < N; ++I)
         if (Atoms[I] == Wanted) return true;
     return false;
+}
+
+// The name of the window manager: _NET_WM_NAME on its supporting window.
+std::string ManagerName(xcb_connection_t* C, xcb_window_t Root) {
+    const auto CheckCookie = AskAtom(C, "_NET_SUPPORTING_WM_CHECK");
+    const auto NameCookie = AskAtom(C, "_NET_WM_NAME");
+    const auto Utf8Cookie = AskAtom(C, "UTF8_STRING");
+    const xcb_atom_t Check = Atom(C, CheckCookie);
+    const xcb_atom_t Name = Atom(C, NameCookie);
+    const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
+    auto Window = Owned(xcb_get_property_reply(
+        C, xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!Window || Window->format != 32 || xcb_get_property_value_length(Window.get()) != 4)
+        return {};
+    const auto Supporting = *static_cast<const xcb_window_t*>(xcb_get_property_value(Window.get()));
+    auto Text = Owned(
+        xcb_get_property_reply(C, xcb_get_property(C, 0, Supporting, Name, Utf8, 0, 64), nullptr));
+    if (!Text || Text->format != 8) return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(Text.get())),
+                       xcb_get_property_value_length(Text.get()));
 }
 
 // Waits for the window manager to set the property, or for the limit.
@@ -246,6 +271,9 @@ std::optional<QMargins> Request(unsigned long Window) {
     const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
     const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
     if (!Supports(C.get(), Root, Supported, RequestExtents)) return std::nullopt;
+    if (const auto Name = ManagerName(C.get(), Root);
+        std::find(std::begin(NeverAnswer), std::end(NeverAnswer), Name) != std::end(NeverAnswer))
+        return std::nullopt;
 
     // Event masks are per client: this selects the window's property changes
     // for our connection only, leaving Qt's selection as it is.
