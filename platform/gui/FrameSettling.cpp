@@ -32,8 +32,14 @@ std::optional<TBounds> TFrameSettling::Observe(const TBounds& Client, const TMar
     // it is part of framing it.
     const bool First = !framed_;
     framed_ = true;
-    // A look may come before the window manager has handled the last request.
-    const bool Ours = First || Client == requested_ || Client == before_;
+    // A look may come before the window manager has handled the last request,
+    // or between the move and the resize it makes of it.
+    auto SamePlace = [&](const TBounds& B) { return Client.Left == B.Left && Client.Top == B.Top; };
+    auto SameSize = [&](const TBounds& B) {
+        return Client.Width == B.Width && Client.Height == B.Height;
+    };
+    const bool Ours = First || ((SamePlace(requested_) || SamePlace(before_)) &&
+                                (SameSize(requested_) || SameSize(before_)));
     const bool NewMargins = Real != placedWith_;
     if (!Ours && !NewMargins) {
         if (OuterFrame(Client, placedWith_) != intended_) userMoved_ = true;

@@ -250,9 +250,11 @@ void TFormWindow::Settle() {
             Configure(*Client);
         if (M->Framed && !framedAt_) framedAt_ = Now;
     }
-    // Maximized only now: after the request that put the frame at its bounds,
-    // which the window manager handles first.
-    if (maximizeWhenFramed_ && (framedAt_ || Now - mappedAt_ > MaximizeLimit)) {
+    // Maximized only once the frame is at the bounds to return to, as the
+    // window manager has it; at the latest after a moment.
+    const bool Exact = M && M->Framed && M->Margins == settling_.PlacedWith() &&
+                       settling_.Frame(M->Client) == settling_.Intended();
+    if (maximizeWhenFramed_ && (Exact || Now - mappedAt_ > MaximizeLimit)) {
         maximizeWhenFramed_ = false;
         maximizing_ = true;
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
@@ -261,8 +263,13 @@ void TFormWindow::Settle() {
     // are the window manager's to keep; what it does on the way back to them
     // is no frame to correct.
     if ((framedAt_ && Now - *framedAt_ > SettleTime) || Now - mappedAt_ > FrameLimit ||
-        settling_.UserMoved() || (M && M->Framed && !M->Normal))
+        settling_.UserMoved() || (M && M->Framed && !M->Normal)) {
         StopSettling();
+        if (maximizeWhenFramed_) {
+            maximizeWhenFramed_ = false;
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        }
+    }
 }
 
 void TFormWindow::closeEvent(QCloseEvent* Event) {

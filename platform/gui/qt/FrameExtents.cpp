@@ -183,7 +183,10 @@ std::optional<TMeasured> Measure(unsigned long Window) {
                       Frame->height + 2 * Frame->border_width);
     M.Margins = QMargins(M.Client.left() - Outer.left(), M.Client.top() - Outer.top(),
                          Outer.right() - M.Client.right(), Outer.bottom() - M.Client.bottom());
-    M.Framed = Viewable;
+    // A frame window that does not hold the window yet is one still being
+    // built (KWin makes it 1 by 1 first).
+    const QMargins& E = M.Margins;
+    M.Framed = Viewable && E.left() >= 0 && E.top() >= 0 && E.right() >= 0 && E.bottom() >= 0;
     return M;
 }
 
