@@ -137,9 +137,18 @@ class WindowPlacementTest(DesktopCase):
         p.write_ini(HEADER, "Top=5", "Width=600", "Height=500", "Maximized=False", f"{ENTRY}=t")
         p.start()
         box = self.desktop.wait_window("korvel")
-        self.desktop.activate(box)
-        self.desktop.key("Return")
-        d.wait_for("the error box to go", lambda: not self.desktop.windows_named("korvel"))
+        # Some window managers give a new window the keyboard a moment after
+        # it is activated: the key is pressed again until the box goes.
+        for attempt in range(5):
+            self.desktop.activate(box)
+            self.desktop.key("Return")
+            try:
+                d.wait_for("the error box to go", lambda: not self.desktop.windows_named("korvel"),
+                           timeout=3)
+                break
+            except d.Timeout:
+                if attempt == 4:
+                    raise
         w = p.window()
         designed = scaled_design(self.dpi)
         self.desktop.wait_frame(w, designed)
