@@ -2,6 +2,11 @@
 
 void Host::WriteFileFrom(const Text& Path, ByteSource& Source) {
     std::string Bytes;
-    for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next()) Bytes.append(Piece);
+    for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next())
+        Bytes.append(Piece);
     WriteFile(Path, Bytes);
+}
+
+std::string Host::ExecutableHostPath() {
+    return std::string();
 }
