@@ -22,12 +22,12 @@ constexpr int MinFrameWidth = 136;
 constexpr int MinFrameHeight = 39;
 
 using Clock = std::chrono::steady_clock;
-// How often the window is looked at while it settles besides the looks after
-// each change the X server reports, how long after it is
-// framed its margins may still change (some window managers publish them
-// several times), the longest a window manager may take to frame it, and how
-// long a window to be maximized waits for a frame that never comes (no
-// window manager, or one that draws none).
+// While the window manager settles the window it is looked at after each
+// change the X server reports, and every SettleInterval besides. Settling
+// ends SettleTime after the window is framed (some window managers publish
+// the margins several times), or FrameLimit after the show for one that never
+// frames it. A window to be maximized waits at most MaximizeLimit for its
+// frame to be exact (no window manager, or one that keeps it elsewhere).
 constexpr std::chrono::milliseconds SettleInterval{50};
 constexpr std::chrono::milliseconds SettleTime{1000};
 constexpr std::chrono::milliseconds FrameLimit{10000};
@@ -218,12 +218,17 @@ void TFormWindow::ShowFirstTime() {
 
 bool TFormWindow::nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) {
     // Looked at once Qt has handled the event, and once for a burst of them.
-    if (!lookPending_ && frameextents::Concerns(Type, Message, winId())) {
-        lookPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            lookPending_ = false;
-            Settle();
-        });
+    // Qt calls this outside its guarded dispatch: nothing may leave it.
+    try {
+        if (!lookPending_ && frameextents::Concerns(Type, Message, winId())) {
+            lookPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                lookPending_ = false;
+                Settle();
+            });
+        }
+    } catch (...) {
+        lookPending_ = false;  // the timer still looks
     }
     return false;
 }
@@ -254,22 +259,21 @@ void TFormWindow::Settle() {
     // window manager has it; at the latest after a moment.
     const bool Exact = M && M->Framed && M->Margins == settling_.PlacedWith() &&
                        settling_.Frame(M->Client) == settling_.Intended();
-    if (maximizeWhenFramed_ && (Exact || Now - mappedAt_ > MaximizeLimit)) {
-        maximizeWhenFramed_ = false;
-        maximizing_ = true;
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-    }
+    if (maximizeWhenFramed_ && (Exact || Now - mappedAt_ > MaximizeLimit)) MaximizeAsStored();
     // Once maximized (by the user, or as stored) the window's normal bounds
     // are the window manager's to keep; what it does on the way back to them
     // is no frame to correct.
     if ((framedAt_ && Now - *framedAt_ > SettleTime) || Now - mappedAt_ > FrameLimit ||
         settling_.UserMoved() || (M && M->Framed && !M->Normal)) {
         StopSettling();
-        if (maximizeWhenFramed_) {
-            maximizeWhenFramed_ = false;
-            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-        }
+        if (maximizeWhenFramed_) MaximizeAsStored();
     }
+}
+
+void TFormWindow::MaximizeAsStored() {
+    maximizeWhenFramed_ = false;
+    maximizing_ = true;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void TFormWindow::closeEvent(QCloseEvent* Event) {

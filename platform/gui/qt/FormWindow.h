@@ -59,6 +59,8 @@ private:
     // One look at the window while the window manager settles it.
     void Settle();
     void StopSettling();
+    // The stored maximized state, once the frame is where un-maximizing returns to.
+    void MaximizeAsStored();
     // A look soon after each change the X server reports for the window.
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
 
