@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -279,6 +280,7 @@ void TFormWindow::MaximizeAsStored() {
 void TFormWindow::closeEvent(QCloseEvent* Event) {
     // Refused unless the form allows it; an error keeps the window open.
     Event->ignore();
+    CommitComposition();
     bool CanClose = false;
     try {
         CanClose = form_.CloseQuery();
@@ -289,4 +291,13 @@ void TFormWindow::closeEvent(QCloseEvent* Event) {
     if (!CanClose) return;
     Event->accept();
     if (OnClosed) OnClosed();
+}
+
+// Text still being composed in an input method is not yet the field's: what
+// the user sees in the field becomes what the close handling reads. IBus
+// answers commit() and fcitx5 reset(), each only that one.
+void TFormWindow::CommitComposition() {
+    QInputMethod* Method = QGuiApplication::inputMethod();
+    Method->commit();
+    Method->reset();
 }

@@ -63,6 +63,7 @@ private:
     void MaximizeAsStored();
     // A look soon after each change the X server reports for the window.
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
+    void CommitComposition();
 
     TForm& form_;
     TApplication& application_;
