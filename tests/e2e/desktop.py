@@ -218,9 +218,18 @@ class Desktop:
         return done.stdout
 
     def windows_named(self, name):
-        out = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$",
-                     check=False)
-        return [int(w) for w in out.split()]
+        """The viewable windows named name. A search that walks the window
+        tree while a window is being destroyed dies of an X error (Xlib's
+        default handler ends xdotool) and finds nothing: it is searched again."""
+        args = ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"]
+        for _ in range(10):
+            done = subprocess.run(args, env=self.env, capture_output=True, text=True,
+                                  timeout=TOOL_TIMEOUT)
+            if "X Error" not in done.stderr:
+                break
+        else:
+            raise AssertionError(f"xdotool search kept failing: {done.stderr.strip()}")
+        return [int(w) for w in done.stdout.split()]
 
     def wait_window(self, name, timeout=WAIT):
         return wait_for(f"a window named {name!r}", lambda: self.windows_named(name), timeout)[0]
