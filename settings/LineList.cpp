@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "NameFold.h"
+#include "Prefetch.h"
 #include "Words.h"
 
 namespace {
@@ -225,7 +226,7 @@ void LineList::BuildIndex() const {
         const std::string_view Name = NameOf(Line(I), IsEntry);
         if (!IsEntry) continue;
         const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
-        __builtin_prefetch(&slots_[Hash & Mask], 1);
+        PrefetchForWrite(&slots_[Hash & Mask]);
         Pending& Next = Queue[Queued % Ahead];
         if (Queued >= Ahead) IndexInsert(Next.Line, Next.Name, Next.Hash);
         Next = Pending{I, Hash, Name};

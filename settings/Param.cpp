@@ -95,9 +95,16 @@ void TParameter::DeleteLine(int Index) {
 
 Text TParameter::SettingsPath() const { return MakeSettingsPath(dir_, fileName_, HostPathStyle()); }
 
+// The settings path, refused when joining Dir to FileName would change what Dir names.
+Text TParameter::CheckedSettingsPath() const {
+    const Text Path = SettingsPath();
+    if (!JoinsFaithfully(dir_)) throw EPathEncoding::NotRepresentable(Path);
+    return Path;
+}
+
 void TParameter::Load() {
     if (dir_.empty() || fileName_.empty()) return;
-    const Text Path = SettingsPath();
+    const Text Path = CheckedSettingsPath();
     if (!host_.FileExists(Path)) return;
     lines_->Assign(host_.ReadFile(Path));
 }
@@ -105,7 +112,7 @@ void TParameter::Load() {
 void TParameter::Save() {
     if (dir_.empty() || fileName_.empty()) return;
     LineSource Source(*lines_);
-    host_.WriteFileFrom(SettingsPath(), Source);
+    host_.WriteFileFrom(CheckedSettingsPath(), Source);
 }
 
 Text TParameter::ReadValue(const Text& Name) const {

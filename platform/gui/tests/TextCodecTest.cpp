@@ -72,8 +72,11 @@ TEST(TextCodec, EachLookAlikeIsTheSameCodeUnderBothForms) {
         const QString Jis(QChar(C.Jis));
         const QString Microsoft(QChar(MicrosoftForm(C.Jis)));
         const QByteArray JisUtf8 = Jis.toUtf8();
+        // The layer takes only what comes back the same: the JIS form as it
+        // is has no code, and its Microsoft form has the code page's.
         Text JisBytes;
-        EXPECT_TRUE(hostencoding::Utf8ToCp932(JisUtf8.toStdString(), JisBytes)) << C.Bytes;
+        EXPECT_FALSE(hostencoding::Utf8ToCp932(JisUtf8.toStdString(), JisBytes)) << C.Bytes;
+        EXPECT_TRUE(hostencoding::Utf8ToCp932(Microsoft.toUtf8().toStdString(), JisBytes)) << C.Bytes;
         EXPECT_EQ(JisBytes, C.Bytes);
         EXPECT_FALSE(CanHold(Jis)) << C.Bytes;
         EXPECT_TRUE(CanHold(Microsoft)) << C.Bytes;
