@@ -49,9 +49,22 @@ constexpr std::size_t CompactAfter = 64 * 1024;
 }  // namespace
 
 std::string_view LineList::Line(int Index) const noexcept {
-    const Ref& R = refs_[static_cast<std::size_t>(Index)];
+    Settle();
+    return BytesOf(refs_[static_cast<std::size_t>(Index)]);
+}
+
+std::string_view LineList::BytesOf(const Ref& R) const noexcept {
     const std::string& Arena = R.InAdded ? added_ : loaded_;
     return std::string_view(Arena.data() + R.Offset, R.Length);
+}
+
+bool LineList::NamedAt(std::uint64_t Place, std::string_view Name) const noexcept {
+    const std::string& Arena = Place & 2 ? added_ : loaded_;
+    const std::size_t Offset = Place >> 2;
+    // An entry's name is followed by its '='; a name that would run past the
+    // arena cannot be the one asked for.
+    return Offset + Name.size() < Arena.size() && Arena[Offset + Name.size()] == '=' &&
+           namefold::NamesEqual(std::string_view(Arena.data() + Offset, Name.size()), Name);
 }
 
 LineList::Ref LineList::Store(std::string_view S) {
@@ -70,13 +83,39 @@ void LineList::CompactAdded() {
     std::string Live;
     Live.reserve(added_.size() - addedGarbage_);
     for (Ref& R : refs_) {
-        if (!R.InAdded) continue;
+        if (!R.InAdded || R.Length == Hole) continue;
         const std::size_t Offset = Live.size();
         Live.append(added_, R.Offset, R.Length);
         R.Offset = Offset;
     }
     added_ = std::move(Live);
     addedGarbage_ = 0;
+    if (!indexed_) return;
+    for (Slot& S : slots_)
+        if (S.Line >= 0)
+            S.Place = PlaceOf(refs_[static_cast<std::size_t>(S.Line)]) | (S.Place & MaybeLater);
+}
+
+void LineList::Settle() const noexcept {
+    if (holes_.empty()) return;
+    std::sort(holes_.begin(), holes_.end());
+    std::size_t To = static_cast<std::size_t>(holes_.front());
+    for (std::size_t From = To; From < refs_.size(); ++From)
+        if (refs_[From].Length != Hole) refs_[To++] = refs_[From];
+    refs_.resize(To);
+    // No slot leads to a hole; every line moves back by the holes before it.
+    if (indexed_) {
+        for (Slot& S : slots_) {
+            if (S.Line < holes_.front()) continue;
+            S.Line -= static_cast<std::int32_t>(
+                std::upper_bound(holes_.begin(), holes_.end(), S.Line) - holes_.begin());
+        }
+    }
+    holes_.clear();
+}
+
+void LineList::ShiftLines(std::int32_t From, std::int32_t Delta) noexcept {
+    for (Slot& S : slots_) S.Line += S.Line >= From ? Delta : 0;
 }
 
 void LineList::Append(std::string_view S) {
@@ -84,20 +123,36 @@ void LineList::Append(std::string_view S) {
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
     if (indexed_ && IsEntry)
-        IndexInsert(Count() - 1, Name, static_cast<std::uint32_t>(namefold::NameHash(Name)));
+        IndexInsert(static_cast<std::int32_t>(refs_.size() - 1), Name,
+                    static_cast<std::uint32_t>(namefold::NameHash(Name)));
 }
 
 void LineList::Insert(int Index, std::string_view S) {
+    Settle();
     if (Index == Count()) return Append(S);
     const Ref R = Store(S);
     refs_.insert(refs_.begin() + Index, R);
-    Invalidate();
+    if (!indexed_) return;
+    ShiftLines(Index, 1);
+    bool IsEntry;
+    const std::string_view Name = NameOf(S, IsEntry);
+    if (IsEntry) IndexInsert(Index, Name, static_cast<std::uint32_t>(namefold::NameHash(Name)));
 }
 
 void LineList::Delete(int Index) {
-    Forget(refs_[static_cast<std::size_t>(Index)]);
+    Settle();
+    const Ref R = refs_[static_cast<std::size_t>(Index)];
+    if (indexed_) {
+        bool IsEntry;
+        const std::string_view Name = NameOf(BytesOf(R), IsEntry);
+        if (IsEntry) {
+            const std::size_t At = SlotOf(Name);
+            if (At != NoSlot && slots_[At].Line == Index) IndexRemoveFirst(At, Index);
+        }
+    }
+    Forget(R);
     refs_.erase(refs_.begin() + Index);
-    Invalidate();
+    if (indexed_) ShiftLines(Index + 1, -1);
     CompactAdded();
 }
 
@@ -106,7 +161,10 @@ void LineList::Assign(std::string&& Bytes) {
     added_.clear();
     addedGarbage_ = 0;
     refs_.clear();
-    Invalidate();
+    holes_.clear();
+    indexed_ = false;
+    slots_.clear();
+    used_ = 0;
 
     const char* const Begin = loaded_.data();
     const char* End = Begin + loaded_.size();
@@ -118,7 +176,8 @@ void LineList::Assign(std::string&& Bytes) {
     const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
     if (Sample > 0)
         refs_.reserve(std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
-                               loaded_.size() / 16) + 1);
+                               loaded_.size() / 16) +
+                      1);
 
     const char* At = Begin;          // where the present line starts
     const char* LfOfCrLf = nullptr;  // where an LF would complete the CR LF just passed
@@ -154,6 +213,7 @@ void LineList::Assign(std::string&& Bytes) {
 }
 
 std::string LineList::Serialize() const {
+    Settle();
     std::size_t Size = 0;
     for (const Ref& R : refs_) Size += R.Length + 2;
     std::string Out;
@@ -163,11 +223,13 @@ std::string LineList::Serialize() const {
 }
 
 int LineList::SerializeInto(int From, std::string& Out, std::size_t Limit) const {
+    Settle();
     int I = From;
     for (; I < Count() && Out.size() < Limit; ++I) {
         const std::string_view L = Line(I);
         // A line longer than a piece gets room of its exact size, not a doubled buffer.
-        if (Out.size() + L.size() + 2 > Out.capacity() && L.size() >= Limit) Out.reserve(Out.size() + L.size() + 2);
+        if (Out.size() + L.size() + 2 > Out.capacity() && L.size() >= Limit)
+            Out.reserve(Out.size() + L.size() + 2);
         Out.append(L);
         Out.append("\r\n", 2);
     }
@@ -176,7 +238,7 @@ int LineList::SerializeInto(int From, std::string& Out, std::size_t Limit) const
 
 void LineList::GrowIndex() const {
     std::vector<Slot> Old = std::move(slots_);
-    slots_.assign(Old.size() * 2, Slot{-1, 0});
+    slots_.assign(Old.size() * 2, Slot{0, 0, -1});
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
     for (const Slot& S : Old) {
@@ -188,25 +250,79 @@ void LineList::GrowIndex() const {
     }
 }
 
-std::int32_t LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const {
+void LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const {
     if ((used_ + 1) * 2 > slots_.size()) GrowIndex();
     const std::size_t Mask = slots_.size() - 1;
+    const Ref& R = refs_[static_cast<std::size_t>(L)];
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
         Slot& S = slots_[At];
         if (S.Line < 0) {
-            S = Slot{L, Hash};
+            S = Slot{PlaceOf(R), Hash, L};
             ++used_;
-            return L;
+            return;
         }
-        bool IsEntry;
-        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name)) return S.Line;
+        if (S.Hash != Hash || !NamedAt(S.Place, Name)) continue;
+        if (L < S.Line) {
+            S.Place = PlaceOf(R);
+            S.Line = L;
+        }
+        S.Place |= MaybeLater;
+        return;
     }
 }
 
+std::size_t LineList::SlotOf(std::string_view Name) const noexcept {
+    const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
+    const std::size_t Mask = slots_.size() - 1;
+    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+        const Slot& S = slots_[At];
+        if (S.Line < 0) return NoSlot;
+        if (S.Hash == Hash && NamedAt(S.Place, Name)) return At;
+    }
+}
+
+void LineList::IndexRemoveFirst(std::size_t At, std::int32_t L) {
+    Slot& S = slots_[At];
+    if (S.Place & MaybeLater) {
+        bool IsEntry;
+        const std::string_view Name = NameOf(BytesOf(refs_[static_cast<std::size_t>(L)]), IsEntry);
+        for (std::size_t Next = static_cast<std::size_t>(L) + 1; Next < refs_.size(); ++Next) {
+            const Ref& R = refs_[Next];
+            if (R.Length == Hole) continue;
+            const std::string_view Other = NameOf(BytesOf(R), IsEntry);
+            if (IsEntry && namefold::NamesEqual(Other, Name)) {
+                S.Place = PlaceOf(R) | MaybeLater;
+                S.Line = static_cast<std::int32_t>(Next);
+                return;
+            }
+        }
+    }
+    EmptySlot(At);
+}
+
+void LineList::EmptySlot(std::size_t At) noexcept {
+    // Linear probing: the slots after it that could not sit at their home
+    // because this one was taken move back, so that no probe stops short.
+    const std::size_t Mask = slots_.size() - 1;
+    std::size_t Gap = At;
+    for (std::size_t Next = (At + 1) & Mask; slots_[Next].Line >= 0; Next = (Next + 1) & Mask) {
+        const std::size_t Home = slots_[Next].Hash & Mask;
+        // Next may fill the gap unless its home lies cyclically in (Gap, Next].
+        const bool HomeAfterGap =
+            Gap <= Next ? (Home > Gap && Home <= Next) : (Home > Gap || Home <= Next);
+        if (HomeAfterGap) continue;
+        slots_[Gap] = slots_[Next];
+        Gap = Next;
+    }
+    slots_[Gap].Line = -1;
+    --used_;
+}
+
 void LineList::BuildIndex() const {
+    Settle();
     std::size_t Size = 16;
     while (Size < refs_.size() * 2) Size *= 2;
-    slots_.assign(Size, Slot{-1, 0});
+    slots_.assign(Size, Slot{0, 0, -1});
     used_ = 0;
     // Each entry lands on a slot at random, a cache miss once the index outgrows the cache.
     // So entries wait in a short queue, their slots fetched in the meantime, and go in
@@ -238,37 +354,70 @@ void LineList::BuildIndex() const {
     indexed_ = true;
 }
 
-int LineList::Find(std::string_view Name) const {
-    if (!indexed_) BuildIndex();
+int LineList::Scan(std::string_view Name) const noexcept {
+    for (std::size_t I = 0; I < refs_.size(); ++I) {
+        const Ref& R = refs_[I];
+        if (R.Length <= Name.size() || R.Length == Hole) continue;
+        if (NamedAt(PlaceOf(R), Name)) return static_cast<int>(I);
+    }
+    return -1;
+}
+
+int LineList::FindAt(std::string_view Name, std::size_t* SlotAt) const {
+    // No name holds '=' (the first '=' of a line ends its name), and no other character folds to
+    // or from it; every comparison below relies on that.
+    if (Name.find('=') != std::string_view::npos) return -1;
+    if (!indexed_) {
+        if (Count() <= ScanLimit) return Scan(Name);
+        BuildIndex();
+    }
     const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
         const Slot& S = slots_[At];
         if (S.Line < 0) return -1;
-        bool IsEntry;
-        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name)) return S.Line;
+        if (S.Hash != Hash) continue;
+        // The line's reference is needed by the caller; fetch it while the name is compared.
+        __builtin_prefetch(&refs_[static_cast<std::size_t>(S.Line)]);
+        if (NamedAt(S.Place, Name)) {
+            if (SlotAt) *SlotAt = At;
+            return S.Line;
+        }
     }
 }
 
+int LineList::Find(std::string_view Name) const {
+    Settle();
+    return FindAt(Name, nullptr);
+}
+
 std::string_view LineList::Value(std::string_view Name) const {
-    const int I = Find(Name);
+    const int I = FindAt(Name, nullptr);
     if (I < 0) return std::string_view();
-    const std::string_view L = Line(I);
-    return L.substr(L.find('=') + 1);
+    return BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
 }
 
 void LineList::SetValue(std::string_view Name, std::string_view Value) {
-    const int I = Find(Name);
+    std::size_t At = 0;
+    const int I = FindAt(Name, &At);
     if (Value.empty()) {
-        if (I >= 0) Delete(I);
+        if (I < 0) return;
+        if (!indexed_) return Delete(I);
+        IndexRemoveFirst(At, I);
+        Forget(refs_[static_cast<std::size_t>(I)]);
+        refs_[static_cast<std::size_t>(I)].Length = Hole;
+        holes_.push_back(I);
+        CompactAdded();
         return;
     }
     std::string NewLine;
     NewLine.reserve(Name.size() + 1 + Value.size());
     NewLine.append(Name).append(1, '=').append(Value);
     if (I < 0) return Append(NewLine);
-    // The name folds as before, so the index stays right.
-    Forget(refs_[static_cast<std::size_t>(I)]);
-    refs_[static_cast<std::size_t>(I)] = Store(NewLine);
+    // The name folds as before, so the index stays right; only the line's place moves.
+    Ref& R = refs_[static_cast<std::size_t>(I)];
+    Forget(R);
+    R = Store(NewLine);
+    if (indexed_) slots_[At].Place = PlaceOf(R) | (slots_[At].Place & MaybeLater);
     CompactAdded();
 }

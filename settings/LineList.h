@@ -14,7 +14,11 @@
 
 class LineList {
 public:
-    int Count() const noexcept { return static_cast<int>(refs_.size()); }
+    // Lists of at most this many lines are searched line by line: a scan of a
+    // few names costs less than hashing the name and building an index.
+    static constexpr int ScanLimit = 24;
+
+    int Count() const noexcept { return static_cast<int>(refs_.size() - holes_.size()); }
 
     // Line Index (0 <= Index < Count). The view lives until the next change.
     std::string_view Line(int Index) const noexcept;
@@ -52,33 +56,68 @@ private:
     struct Ref {
         std::uint64_t Offset : 63;
         std::uint64_t InAdded : 1;
-        std::uint64_t Length;
+        std::uint64_t Length;  // Hole: a line removed by name, not yet closed up
     };
-    // One slot of the name index: the first line of a name and that name's hash.
+    static constexpr std::uint64_t Hole = ~std::uint64_t{0};
+
+    // One slot of the name index: the first entry of a name. Place leads
+    // straight to the line's bytes, so that a lookup reads the slot and the
+    // name and nothing between; Hash (the low bits of the name's hash) tells
+    // the slot's home and keeps most probes from reading a name that differs.
     struct Slot {
-        std::int32_t Line;  // -1: empty
+        std::uint64_t Place;  // Offset << 2 | InAdded << 1 | MaybeLater
         std::uint32_t Hash;
+        std::int32_t Line;  // position in refs_; -1: empty
     };
+    // Set when a later entry of the same name may exist, so that removing the
+    // first one must look for the next.
+    static constexpr std::uint64_t MaybeLater = 1;
+
+    static std::uint64_t PlaceOf(const Ref& R) noexcept {
+        return R.Offset << 2 | std::uint64_t{R.InAdded} << 1;
+    }
+    // True when the line at Place is an entry named Name (which holds no '=').
+    bool NamedAt(std::uint64_t Place, std::string_view Name) const noexcept;
+    std::string_view BytesOf(const Ref& R) const noexcept;
 
     Ref Store(std::string_view S);
     void Forget(const Ref& R) noexcept;
     void CompactAdded();
+    // Closes the holes left by removals, so that positions are line numbers.
+    void Settle() const noexcept;
 
-    void Invalidate() noexcept { indexed_ = false; }
+    int Scan(std::string_view Name) const noexcept;
+    // Position in refs_ of the first entry named Name, or -1; with the index,
+    // its slot too.
+    int FindAt(std::string_view Name, std::size_t* SlotAt) const;
     void BuildIndex() const;
-    // Adds line L, an entry whose name hashes to Hash, unless its name is
-    // already there. Returns the line that holds the name first.
-    std::int32_t IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const;
+    // Adds line L, an entry whose name hashes to Hash; the index keeps the
+    // earlier of L and the entry it already holds for that name.
+    void IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const;
     void GrowIndex() const;
+    // The slot that holds Name, or NoSlot.
+    std::size_t SlotOf(std::string_view Name) const noexcept;
+    static constexpr std::size_t NoSlot = ~std::size_t{0};
+    // The first entry of slot At's name (at position L) is going away: the slot
+    // moves on to the next entry of that name after L, or is emptied.
+    void IndexRemoveFirst(std::size_t At, std::int32_t L);
+    void EmptySlot(std::size_t At) noexcept;
+    // Moves every indexed line at or after From by Delta positions.
+    void ShiftLines(std::int32_t From, std::int32_t Delta) noexcept;
 
     std::string loaded_;
     std::string added_;
     std::size_t addedGarbage_ = 0;
-    std::vector<Ref> refs_;
+    mutable std::vector<Ref> refs_;
+    // Positions in refs_ of the holes: removals by name only mark their line,
+    // so that removing many entries costs no more than finding them, and the
+    // next use of line numbers closes every hole in one pass.
+    mutable std::vector<std::int32_t> holes_;
 
-    // The name index is built on the first lookup after a change that moved
-    // lines, and kept up to date by appends and in-place sets, so that reading
-    // or writing every entry of a large file costs linear time.
+    // The name index is built on the first lookup in a list longer than
+    // ScanLimit and kept up to date by every change after that, so that
+    // reading, writing, inserting and removing entries each cost about one
+    // lookup however long the list.
     mutable bool indexed_ = false;
     mutable std::vector<Slot> slots_;
     mutable std::size_t used_ = 0;
