@@ -2,21 +2,22 @@
 // to the file system as UTF-8; saving follows the write-beside-then-rename
 // pattern so that the settings file is always either the former or the new one.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "PosixCalls.h"
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
 #include "korvel/platform/HostEncoding.h"
-#include "PosixCalls.h"
 
 PosixCalls PosixCalls::Real() {
     return PosixCalls{
@@ -108,7 +109,8 @@ bool ResolveLinks(std::string& Path) {
         Target.resize(static_cast<size_t>(N));
         if (Target.front() != '/') {
             size_t Slash = Path.rfind('/');
-            Target = (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + Target;
+            Target =
+                (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + Target;
         }
         Path = std::move(Target);
     }
@@ -119,8 +121,38 @@ bool ResolveLinks(std::string& Path) {
 // renamed it into place between our open and our lock.
 bool StillNamedBy(int F, const std::string& Path) {
     struct stat Open, Named;
-    return ::fstat(F, &Open) == 0 && ::lstat(Path.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
-           Open.st_ino == Named.st_ino;
+    return ::fstat(F, &Open) == 0 && ::lstat(Path.c_str(), &Named) == 0 &&
+           Open.st_dev == Named.st_dev && Open.st_ino == Named.st_ino;
+}
+
+// Reads the regular file open as F, whose fstat gave St, to its end. The buffer
+// holds one byte more than the size, so that a read that comes back with
+// exactly the size shows the end without a second read that returns nothing; a file that grew
+// meanwhile is read on through a small probe, so that a file that did not grow
+// is never copied into a larger buffer.
+std::string ReadOpen(int F, const struct stat& St, const Text& Path) {
+    std::string Bytes;
+    Bytes.reserve(static_cast<size_t>(St.st_size) + 1);
+    AdviseHugePages(Bytes.data(), Bytes.capacity());
+    Bytes.resize(static_cast<size_t>(St.st_size) + 1);
+    size_t Have = 0;
+    for (;;) {
+        char Probe[4096];
+        const bool Full = Have == Bytes.size();
+        char* Into = Full ? Probe : Bytes.data() + Have;
+        const size_t Room = Full ? sizeof Probe : Bytes.size() - Have;
+        ssize_t N = SystemCalls().Read(F, Into, Room);
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) throw EFOpenError::CannotOpen(Path);
+        if (N == 0) break;
+        if (Full) Bytes.append(Probe, static_cast<size_t>(N));
+        Have += static_cast<size_t>(N);
+        // Short of the room, with every byte fstat counted: the end. A read that stops short of
+        // those bytes reads on, so that a failure part-way is reported, never taken for the end.
+        if (static_cast<size_t>(N) < Room && Have == static_cast<size_t>(St.st_size)) break;
+    }
+    Bytes.resize(Have);
+    return Bytes;
 }
 
 class PosixHost final : public Host {
@@ -135,28 +167,26 @@ public:
         struct stat St;
         if (F.Get() < 0 || ::fstat(F.Get(), &St) != 0 || !S_ISREG(St.st_mode))
             throw EFOpenError::CannotOpen(Path);
-        // Sized from fstat, then read to the end in case the file grew meanwhile.
-        // Once the buffer is full the end is probed through a small one, so that
-        // a file that did not grow is never copied into a larger buffer.
-        std::string Bytes;
-        Bytes.reserve(static_cast<size_t>(St.st_size));
-        AdviseHugePages(Bytes.data(), Bytes.capacity());
-        Bytes.resize(static_cast<size_t>(St.st_size));
-        size_t Have = 0;
-        for (;;) {
-            char Probe[4096];
-            const bool Full = Have == Bytes.size();
-            char* Into = Full ? Probe : Bytes.data() + Have;
-            const size_t Room = Full ? sizeof Probe : Bytes.size() - Have;
-            ssize_t N = SystemCalls().Read(F.Get(), Into, Room);
-            if (N < 0 && errno == EINTR) continue;
-            if (N < 0) throw EFOpenError::CannotOpen(Path);
-            if (N == 0) break;
-            if (Full) Bytes.append(Probe, static_cast<size_t>(N));
-            Have += static_cast<size_t>(N);
+        return ReadOpen(F.Get(), St, Path);
+    }
+
+    std::optional<std::string> ReadFileIfExists(const Text& Path) override {
+        const std::string Native = ToHostPath(Path);
+        // One open answers whether there is a file and gives it, where asking first would cost a
+        // stat of its own. O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a
+        // terminal must not become the process's own.
+        Fd F(SystemCalls().Open(Native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+        struct stat St;
+        if (F.Get() < 0) {
+            // As FileExists would judge it: a file that exists but will not open is an error,
+            // anything else (nothing there, a path through a non-folder) is no file.
+            if (::stat(Native.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+                throw EFOpenError::CannotOpen(Path);
+            return std::nullopt;
         }
-        Bytes.resize(Have);
-        return Bytes;
+        if (::fstat(F.Get(), &St) != 0) throw EFOpenError::CannotOpen(Path);
+        if (!S_ISREG(St.st_mode)) return std::nullopt;
+        return ReadOpen(F.Get(), St, Path);
     }
 
     void WriteFile(const Text& Path, std::string_view Bytes) override {
@@ -178,17 +208,22 @@ public:
         // directory entry of another kind: refuse those as a plain open would.
         struct stat Former;
         bool Exists = ::lstat(Target.c_str(), &Former) == 0;
-        if (Exists && (!S_ISREG(Former.st_mode) || ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0))
+        if (Exists && (!S_ISREG(Former.st_mode) ||
+                       ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0))
             throw EFCreateError::CannotCreate(Path);
         // A dangling link is refused too: a save creates no file where a link points.
-        if (!Exists && (errno != ENOENT || Target != Named)) throw EFCreateError::CannotCreate(Path);
+        if (!Exists && (errno != ENOENT || Target != Named))
+            throw EFCreateError::CannotCreate(Path);
 
         size_t Slash = Target.rfind('/');
-        std::string Dir = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash == 0 ? 1 : Slash);
+        std::string Dir = Slash == std::string::npos ? std::string(".")
+                                                     : Target.substr(0, Slash == 0 ? 1 : Slash);
         std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
         // One fixed name: a temporary file left by a killed save is taken over by
         // the next one, so they never pile up.
-        std::string Temp = (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." + Base + ".tmp";
+        std::string Temp =
+            (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." +
+            Base + ".tmp";
 
         mode_t Mode;
         if (Exists) {
@@ -222,7 +257,8 @@ public:
         }
         bool Written = true;
         try {
-            for (std::string_view Piece = Source.Next(); Written && !Piece.empty(); Piece = Source.Next())
+            for (std::string_view Piece = Source.Next(); Written && !Piece.empty();
+                 Piece = Source.Next())
                 Written = WriteAll(F.Get(), Piece);
         } catch (...) {
             ::unlink(Temp.c_str());
@@ -243,7 +279,8 @@ public:
         if (N <= 0 || static_cast<size_t>(N) >= Native.size()) return Text();
         Native.resize(static_cast<size_t>(N));
         Text Path, Back;
-        if (!hostencoding::Utf8ToCp932(Native, Path) || !hostencoding::Cp932ToUtf8(Path, Back) || Back != Native)
+        if (!hostencoding::Utf8ToCp932(Native, Path) || !hostencoding::Cp932ToUtf8(Path, Back) ||
+            Back != Native)
             throw EPathEncoding::NotRepresentable(hostencoding::Utf8ToCp932Lossy(Native));
         return Path;
     }
