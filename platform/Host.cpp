@@ -2,8 +2,7 @@
 
 void Host::WriteFileFrom(const Text& Path, ByteSource& Source) {
     std::string Bytes;
-    for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next())
-        Bytes.append(Piece);
+    for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next()) Bytes.append(Piece);
     WriteFile(Path, Bytes);
 }
 

@@ -2,8 +2,8 @@
 // to the file system as UTF-8; saving follows the write-beside-then-rename
 // pattern so that the settings file is always either the former or the new one.
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/file.h>
+#include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <utility>
 
-#include "PosixCalls.h"
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
 #include "korvel/platform/HostEncoding.h"
+#include "PosixCalls.h"
 
 PosixCalls PosixCalls::Real() {
     return PosixCalls{
@@ -109,8 +109,7 @@ bool ResolveLinks(std::string& Path) {
         Target.resize(static_cast<size_t>(N));
         if (Target.front() != '/') {
             size_t Slash = Path.rfind('/');
-            Target =
-                (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + Target;
+            Target = (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + Target;
         }
         Path = std::move(Target);
     }
@@ -121,8 +120,8 @@ bool ResolveLinks(std::string& Path) {
 // renamed it into place between our open and our lock.
 bool StillNamedBy(int F, const std::string& Path) {
     struct stat Open, Named;
-    return ::fstat(F, &Open) == 0 && ::lstat(Path.c_str(), &Named) == 0 &&
-           Open.st_dev == Named.st_dev && Open.st_ino == Named.st_ino;
+    return ::fstat(F, &Open) == 0 && ::lstat(Path.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
+           Open.st_ino == Named.st_ino;
 }
 
 // Reads the regular file open as F, whose fstat gave St, to its end. The buffer
@@ -208,22 +207,17 @@ public:
         // directory entry of another kind: refuse those as a plain open would.
         struct stat Former;
         bool Exists = ::lstat(Target.c_str(), &Former) == 0;
-        if (Exists && (!S_ISREG(Former.st_mode) ||
-                       ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0))
+        if (Exists && (!S_ISREG(Former.st_mode) || ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0))
             throw EFCreateError::CannotCreate(Path);
         // A dangling link is refused too: a save creates no file where a link points.
-        if (!Exists && (errno != ENOENT || Target != Named))
-            throw EFCreateError::CannotCreate(Path);
+        if (!Exists && (errno != ENOENT || Target != Named)) throw EFCreateError::CannotCreate(Path);
 
         size_t Slash = Target.rfind('/');
-        std::string Dir = Slash == std::string::npos ? std::string(".")
-                                                     : Target.substr(0, Slash == 0 ? 1 : Slash);
+        std::string Dir = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash == 0 ? 1 : Slash);
         std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
         // One fixed name: a temporary file left by a killed save is taken over by
         // the next one, so they never pile up.
-        std::string Temp =
-            (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." +
-            Base + ".tmp";
+        std::string Temp = (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." + Base + ".tmp";
 
         mode_t Mode;
         if (Exists) {
@@ -257,8 +251,7 @@ public:
         }
         bool Written = true;
         try {
-            for (std::string_view Piece = Source.Next(); Written && !Piece.empty();
-                 Piece = Source.Next())
+            for (std::string_view Piece = Source.Next(); Written && !Piece.empty(); Piece = Source.Next())
                 Written = WriteAll(F.Get(), Piece);
         } catch (...) {
             ::unlink(Temp.c_str());
@@ -279,8 +272,7 @@ public:
         if (N <= 0 || static_cast<size_t>(N) >= Native.size()) return Text();
         Native.resize(static_cast<size_t>(N));
         Text Path, Back;
-        if (!hostencoding::Utf8ToCp932(Native, Path) || !hostencoding::Cp932ToUtf8(Path, Back) ||
-            Back != Native)
+        if (!hostencoding::Utf8ToCp932(Native, Path) || !hostencoding::Cp932ToUtf8(Path, Back) || Back != Native)
             throw EPathEncoding::NotRepresentable(hostencoding::Utf8ToCp932Lossy(Native));
         return Path;
     }

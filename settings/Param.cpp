@@ -14,8 +14,7 @@ EValueName EValueName::NotFound(const Text& Name) {
 
 EInvalidLine EInvalidLine::HasLineBreak() {
     return EInvalidLine(
-        "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL "
-        "\x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9\x93\xFC\x82\xEA"
+        "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9\x93\xFC\x82\xEA"
         "\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1");  // 改行文字と NUL 文字は行に入れられません
 }
 
@@ -32,9 +31,7 @@ void CheckLineText(std::string_view S) {
 // second time beside the list.
 class LineSource final : public ByteSource {
 public:
-    explicit LineSource(const LineList& Lines) : lines_(Lines) {
-        buffer_.reserve(PieceSize + 4096);
-    }
+    explicit LineSource(const LineList& Lines) : lines_(Lines) { buffer_.reserve(PieceSize + 4096); }
     std::string_view Next() override {
         buffer_.clear();
         next_ = lines_.SerializeInto(next_, buffer_, PieceSize);
@@ -62,8 +59,7 @@ void TParameter::SetDir(const Text& Value) {
 }
 
 void TParameter::SetFileName(const Text& Value) {
-    fileName_ =
-        !Value.empty() || exeName_.empty() ? Value : MakeDefaultFileName(exeName_, HostPathStyle());
+    fileName_ = !Value.empty() || exeName_.empty() ? Value : MakeDefaultFileName(exeName_, HostPathStyle());
 }
 
 void TParameter::SetExeName(const Text& Value) {
@@ -73,9 +69,7 @@ void TParameter::SetExeName(const Text& Value) {
     if (fileName_.empty()) fileName_ = MakeDefaultFileName(exeName_, HostPathStyle());
 }
 
-int TParameter::GetLineCount() {
-    return lines_->Count();
-}
+int TParameter::GetLineCount() { return lines_->Count(); }
 
 int TParameter::AddLine(const Text& S) {
     CheckLineText(S);
@@ -101,9 +95,7 @@ void TParameter::DeleteLine(int Index) {
     lines_->Delete(Index);
 }
 
-Text TParameter::SettingsPath() const {
-    return MakeSettingsPath(dir_, fileName_, HostPathStyle());
-}
+Text TParameter::SettingsPath() const { return MakeSettingsPath(dir_, fileName_, HostPathStyle()); }
 
 void TParameter::Load() {
     if (dir_.empty() || fileName_.empty()) return;
@@ -127,9 +119,7 @@ int TParameter::ReadInteger(const Text& Name) const {
     return integertext::Parse(ReadValue(Name)).value_or(-1);
 }
 
-bool TParameter::ReadBoolean(const Text& Name) const {
-    return ReadValue(Name) == "True";
-}
+bool TParameter::ReadBoolean(const Text& Name) const { return ReadValue(Name) == "True"; }
 
 void TParameter::WriteValue(const Text& Name, const Text& Value) {
     CheckLineText(Name);
@@ -137,10 +127,6 @@ void TParameter::WriteValue(const Text& Name, const Text& Value) {
     lines_->SetValue(Name, Value);
 }
 
-void TParameter::WriteInteger(const Text& Name, int Value) {
-    WriteValue(Name, integertext::Format(Value));
-}
+void TParameter::WriteInteger(const Text& Name, int Value) { WriteValue(Name, integertext::Format(Value)); }
 
-void TParameter::WriteBoolean(const Text& Name, bool Value) {
-    WriteValue(Name, Value ? "True" : "False");
-}
+void TParameter::WriteBoolean(const Text& Name, bool Value) { WriteValue(Name, Value ? "True" : "False"); }

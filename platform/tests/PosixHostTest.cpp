@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,17 +19,9 @@ namespace fs = std::filesystem;
 
 // ファイル <path> を作成できません / ファイル <path> は開けません
 Text CannotCreate(const Text& Path) {
-    return "\x83t\x83@\x83"
-           "C\x83\x8B " +
-           Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+    return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 }
-Text CannotOpen(const Text& Path) {
-    return "\x83t\x83@\x83"
-           "C\x83\x8B " +
-           Path +
-           " \x82\xCD\x8A"
-           "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
-}
+Text CannotOpen(const Text& Path) { return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xCD\x8A" "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1"; }
 
 // Expects Call to throw E with Message; returns what went wrong, if anything.
 template <typename E>
@@ -51,8 +44,7 @@ protected:
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> Names;
-        for (const auto& E : fs::directory_iterator(Dir.Path()))
-            Names.push_back(E.path().filename());
+        for (const auto& E : fs::directory_iterator(Dir.Path())) Names.push_back(E.path().filename());
         std::sort(Names.begin(), Names.end());
         return Names;
     }
@@ -95,8 +87,7 @@ TEST_F(PosixHostTest, RefusesWhatASaveMustNotReplace) {
     fs::create_symlink("loop.ini", Dir / "loop.ini");
     for (const char* Name : {"adir.ini", "dangling.ini", "loop.ini", "missing/tool.ini"}) {
         const std::string Path = Dir / Name;
-        EXPECT_EQ(Expect<EFCreateError>([&] { H.WriteFile(Path, "x"); }, CannotCreate(Path)), "")
-            << Name;
+        EXPECT_EQ(Expect<EFCreateError>([&] { H.WriteFile(Path, "x"); }, CannotCreate(Path)), "") << Name;
     }
     EXPECT_FALSE(fs::exists(Dir / "nowhere.ini"));
     EXPECT_TRUE(fs::is_directory(Dir / "adir.ini"));
@@ -105,12 +96,8 @@ TEST_F(PosixHostTest, RefusesWhatASaveMustNotReplace) {
 TEST_F(PosixHostTest, ReadFailuresAreOpenErrors) {
     fs::create_directory(Dir / "adir.ini");
     EXPECT_FALSE(H.FileExists(Dir / "adir.ini"));
-    EXPECT_EQ(
-        Expect<EFOpenError>([&] { H.ReadFile(Dir / "adir.ini"); }, CannotOpen(Dir / "adir.ini")),
-        "");
-    EXPECT_EQ(
-        Expect<EFOpenError>([&] { H.ReadFile(Dir / "none.ini"); }, CannotOpen(Dir / "none.ini")),
-        "");
+    EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / "adir.ini"); }, CannotOpen(Dir / "adir.ini")), "");
+    EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / "none.ini"); }, CannotOpen(Dir / "none.ini")), "");
 }
 
 // What a load sees, judged as FileExists judges: only a file that exists and will not open is an
@@ -123,9 +110,8 @@ TEST_F(PosixHostTest, ReadFileIfExistsTellsNoFileFromAFile) {
         const char* Name;
         std::optional<std::string> Expected;
     } Cases[] = {
-        {"tool.ini", "a\r\n"},        {"empty.ini", ""},
-        {"none.ini", std::nullopt},   {"adir.ini", std::nullopt},
-        {"tool.ini/x", std::nullopt}, {"missing/tool.ini", std::nullopt},
+        {"tool.ini", "a\r\n"},    {"empty.ini", ""},            {"none.ini", std::nullopt},
+        {"adir.ini", std::nullopt}, {"tool.ini/x", std::nullopt}, {"missing/tool.ini", std::nullopt},
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(H.ReadFileIfExists(Dir / C.Name), C.Expected) << C.Name;
@@ -141,14 +127,11 @@ TEST_F(PosixHostTest, PermissionsAreHonoured) {
     ::chmod((Dir / "locked.ini").c_str(), 0);
     AsUnprivileged([&]() -> std::string {
         // A read-only file in a folder we cannot write either.
-        std::string Problem =
-            Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
+        std::string Problem = Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
         if (Problem.empty())
-            Problem = Expect<EFCreateError>([&] { H.WriteFile(Dir / "fresh.ini", "new"); },
-                                            CannotCreate(Dir / "fresh.ini"));
+            Problem = Expect<EFCreateError>([&] { H.WriteFile(Dir / "fresh.ini", "new"); }, CannotCreate(Dir / "fresh.ini"));
         if (Problem.empty())
-            Problem = Expect<EFOpenError>([&] { H.ReadFile(Dir / "locked.ini"); },
-                                          CannotOpen(Dir / "locked.ini"));
+            Problem = Expect<EFOpenError>([&] { H.ReadFile(Dir / "locked.ini"); }, CannotOpen(Dir / "locked.ini"));
         if (Problem.empty())
             Problem = Expect<EFOpenError>([&] { H.ReadFileIfExists(Dir / "locked.ini"); },
                                           CannotOpen(Dir / "locked.ini"));
@@ -162,9 +145,7 @@ TEST_F(PosixHostTest, ReadOnlyFileInAWritableFolderIsNotReplaced) {
     Dir.Write("tool.ini", "former");
     ::chmod(Dir.Path().c_str(), 0777);
     ::chmod(File.c_str(), 0444);
-    AsUnprivileged([&] {
-        return Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
-    });
+    AsUnprivileged([&] { return Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File)); });
     EXPECT_EQ(Dir.Read("tool.ini"), "former");
 }
 
@@ -173,12 +154,8 @@ TEST_F(PosixHostTest, PathsTheHostCannotNameAreRefused) {
     for (const Text& Name : {Text("\x81"), Text("\xED\x40.ini")}) {
         const Text Path = Dir.Path() + "/" + Name;
         // ファイル名 <path> はこのシステムでは使えません
-        const Text Message =
-            "\x83t\x83@\x83"
-            "C\x83\x8B\x96\xBC " +
-            Path +
-            " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83"
-            "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+        const Text Message = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC " + Path +
+                             " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83" "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.WriteFile(Path, "x"); }, Message), "") << Name;
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.FileExists(Path); }, Message), "") << Name;
     }
