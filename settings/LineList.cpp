@@ -355,10 +355,18 @@ void LineList::BuildIndex() const {
 }
 
 int LineList::Scan(std::string_view Name) const noexcept {
+    const std::uint64_t Key = namefold::TailKey(Name);
     for (std::size_t I = 0; I < refs_.size(); ++I) {
         const Ref& R = refs_[I];
         if (R.Length <= Name.size() || R.Length == Hole) continue;
-        if (NamedAt(PlaceOf(R), Name)) return static_cast<int>(I);
+        const std::string_view L = BytesOf(R);
+        if (L[Name.size()] != '=') continue;
+        const std::string_view Other = L.substr(0, Name.size());
+        if (Key != 0) {
+            const std::uint64_t OtherKey = namefold::TailKey(Other);
+            if (OtherKey != 0 && OtherKey != Key) continue;
+        }
+        if (namefold::NamesEqual(Other, Name)) return static_cast<int>(I);
     }
     return -1;
 }

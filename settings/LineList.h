@@ -16,7 +16,7 @@ class LineList {
 public:
     // Lists of at most this many lines are searched line by line: a scan of a
     // few names costs less than hashing the name and building an index.
-    static constexpr int ScanLimit = 24;
+    static constexpr int ScanLimit = 16;
 
     int Count() const noexcept { return static_cast<int>(refs_.size() - holes_.size()); }
 
