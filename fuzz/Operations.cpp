@@ -4,6 +4,7 @@
 // hosts that fail — run on the component and on the model side by side. After
 // every step both must have done the same: the same result or the same error
 // with the same message, the same lines, the same file.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -259,7 +260,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             }
             case 16: {
                 // Many lines at once, so that lookups go through the name index and not a scan.
-                const int Count = In.Byte() + 1;
+                // Up to 256 lines in all: every step compares every line, so more would only slow
+                // the fuzzer down.
+                const int Count = std::min<int>(
+                    In.Byte() + 1, std::max<int>(0, 256 - static_cast<int>(M.Lines.size())));
                 What = "AddLine x" + std::to_string(Count);
                 for (int K = 0; K < Count; ++K) {
                     const std::string S = std::string(1, "aAbBc"[K % 5]) + "=" + std::to_string(K);
