@@ -60,22 +60,39 @@ std::string_view LineList::BytesOf(const Ref& R) const noexcept {
 
 bool LineList::NamedAt(std::uint64_t Place, std::string_view Name) const noexcept {
     const std::string& Arena = Place & 2 ? added_ : loaded_;
-    const std::size_t Offset = Place >> 2;
+    const std::size_t Offset = Place >> 3;
     // An entry's name is followed by its '='; a name that would run past the
     // arena cannot be the one asked for.
     return Offset + Name.size() < Arena.size() && Arena[Offset + Name.size()] == '=' &&
            namefold::NamesEqual(std::string_view(Arena.data() + Offset, Name.size()), Name);
 }
 
+std::string_view LineList::ValueAt(std::uint64_t Place, std::size_t NameSize) const noexcept {
+    const std::string& Arena = Place & 2 ? added_ : loaded_;
+    const char* const From = Arena.data() + (Place >> 3) + NameSize + 1;
+    const char* const End = Arena.data() + Arena.size();
+    const char* P = From;
+    for (; End - P >= 8; P += 8) {
+        const std::uint64_t Word = words::Load(P);
+        const std::uint64_t Marks =
+            MarkBytes(Word, '\r') | MarkBytes(Word, '\n') | MarkBytes(Word, '\0');
+        if (Marks)
+            return std::string_view(
+                From, static_cast<std::size_t>(P - From) + std::countr_zero(Marks) / 8);
+    }
+    while (P < End && *P != '\r' && *P != '\n' && *P != '\0') ++P;
+    return std::string_view(From, static_cast<std::size_t>(P - From));
+}
+
 LineList::Ref LineList::Store(std::string_view S) {
     Ref R{added_.size(), 1, S.size()};
-    added_.append(S);
+    added_.append(S).push_back('\n');
     return R;
 }
 
 void LineList::Forget(const Ref& R) noexcept {
     // Bytes in loaded_ stay until the next Assign; they are bounded by the file's size.
-    if (R.InAdded) addedGarbage_ += R.Length;
+    if (R.InAdded) addedGarbage_ += R.Length + 1;
 }
 
 void LineList::CompactAdded() {
@@ -85,15 +102,16 @@ void LineList::CompactAdded() {
     for (Ref& R : refs_) {
         if (!R.InAdded || R.Length == Hole) continue;
         const std::size_t Offset = Live.size();
-        Live.append(added_, R.Offset, R.Length);
+        Live.append(added_, R.Offset, R.Length + 1);
         R.Offset = Offset;
     }
     added_ = std::move(Live);
     addedGarbage_ = 0;
     if (!indexed_) return;
-    for (Slot& S : slots_)
-        if (S.Line >= 0)
-            S.Place = PlaceOf(refs_[static_cast<std::size_t>(S.Line)]) | (S.Place & MaybeLater);
+    for (std::size_t At = 0; At < slots_.size(); ++At)
+        if (lines_[At] >= 0)
+            slots_[At].Place = PlaceOf(refs_[static_cast<std::size_t>(lines_[At])]) |
+                               (slots_[At].Place & MaybeLater);
 }
 
 void LineList::Settle() const noexcept {
@@ -104,18 +122,16 @@ void LineList::Settle() const noexcept {
         if (refs_[From].Length != Hole) refs_[To++] = refs_[From];
     refs_.resize(To);
     // No slot leads to a hole; every line moves back by the holes before it.
-    if (indexed_) {
-        for (Slot& S : slots_) {
-            if (S.Line < holes_.front()) continue;
-            S.Line -= static_cast<std::int32_t>(
-                std::upper_bound(holes_.begin(), holes_.end(), S.Line) - holes_.begin());
-        }
+    for (std::int32_t& L : lines_) {
+        if (L < holes_.front()) continue;
+        L -= static_cast<std::int32_t>(std::upper_bound(holes_.begin(), holes_.end(), L) -
+                                       holes_.begin());
     }
     holes_.clear();
 }
 
 void LineList::ShiftLines(std::int32_t From, std::int32_t Delta) noexcept {
-    for (Slot& S : slots_) S.Line += S.Line >= From ? Delta : 0;
+    for (std::int32_t& L : lines_) L += L >= From ? Delta : 0;
 }
 
 void LineList::Append(std::string_view S) {
@@ -146,8 +162,8 @@ void LineList::Delete(int Index) {
         bool IsEntry;
         const std::string_view Name = NameOf(BytesOf(R), IsEntry);
         if (IsEntry) {
-            const std::size_t At = SlotOf(Name);
-            if (At != NoSlot && slots_[At].Line == Index) IndexRemoveFirst(At, Index);
+            const std::size_t At = Probe(Name);
+            if (At != NoSlot && lines_[At] == Index) IndexRemoveFirst(At, Index);
         }
     }
     Forget(R);
@@ -164,6 +180,7 @@ void LineList::Assign(std::string&& Bytes) {
     holes_.clear();
     indexed_ = false;
     slots_.clear();
+    lines_.clear();
     used_ = 0;
 
     const char* const Begin = loaded_.data();
@@ -237,15 +254,18 @@ int LineList::SerializeInto(int From, std::string& Out, std::size_t Limit) const
 }
 
 void LineList::GrowIndex() const {
-    std::vector<Slot> Old = std::move(slots_);
-    slots_.assign(Old.size() * 2, Slot{0, 0, -1});
+    std::vector<Slot> OldSlots = std::move(slots_);
+    std::vector<std::int32_t> OldLines = std::move(lines_);
+    slots_.assign(OldSlots.size() * 2, Slot{0, 0, 0});
+    lines_.assign(OldSlots.size() * 2, -1);
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
-    for (const Slot& S : Old) {
-        if (S.Line < 0) continue;
-        std::size_t At = S.Hash & Mask;
-        while (slots_[At].Line >= 0) At = (At + 1) & Mask;
-        slots_[At] = S;
+    for (std::size_t I = 0; I < OldSlots.size(); ++I) {
+        if (OldLines[I] < 0) continue;
+        std::size_t At = OldSlots[I].Hash & Mask;
+        while (slots_[At].Place != 0) At = (At + 1) & Mask;
+        slots_[At] = OldSlots[I];
+        lines_[At] = OldLines[I];
         ++used_;
     }
 }
@@ -254,30 +274,33 @@ void LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t 
     if ((used_ + 1) * 2 > slots_.size()) GrowIndex();
     const std::size_t Mask = slots_.size() - 1;
     const Ref& R = refs_[static_cast<std::size_t>(L)];
+    const std::uint32_t Size = SizeOf(Name);
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
         Slot& S = slots_[At];
-        if (S.Line < 0) {
-            S = Slot{PlaceOf(R), Hash, L};
+        if (S.Place == 0) {
+            S = Slot{PlaceOf(R), Hash, Size};
+            lines_[At] = L;
             ++used_;
             return;
         }
-        if (S.Hash != Hash || !NamedAt(S.Place, Name)) continue;
-        if (L < S.Line) {
+        if (S.Hash != Hash || S.Size != Size || !NamedAt(S.Place, Name)) continue;
+        if (L < lines_[At]) {
             S.Place = PlaceOf(R);
-            S.Line = L;
+            lines_[At] = L;
         }
         S.Place |= MaybeLater;
         return;
     }
 }
 
-std::size_t LineList::SlotOf(std::string_view Name) const noexcept {
+std::size_t LineList::Probe(std::string_view Name) const noexcept {
     const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
+    const std::uint32_t Size = SizeOf(Name);
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
         const Slot& S = slots_[At];
-        if (S.Line < 0) return NoSlot;
-        if (S.Hash == Hash && NamedAt(S.Place, Name)) return At;
+        if (S.Place == 0) return NoSlot;
+        if (S.Hash == Hash && S.Size == Size && NamedAt(S.Place, Name)) return At;
     }
 }
 
@@ -292,7 +315,7 @@ void LineList::IndexRemoveFirst(std::size_t At, std::int32_t L) {
             const std::string_view Other = NameOf(BytesOf(R), IsEntry);
             if (IsEntry && namefold::NamesEqual(Other, Name)) {
                 S.Place = PlaceOf(R) | MaybeLater;
-                S.Line = static_cast<std::int32_t>(Next);
+                lines_[At] = static_cast<std::int32_t>(Next);
                 return;
             }
         }
@@ -305,16 +328,18 @@ void LineList::EmptySlot(std::size_t At) noexcept {
     // because this one was taken move back, so that no probe stops short.
     const std::size_t Mask = slots_.size() - 1;
     std::size_t Gap = At;
-    for (std::size_t Next = (At + 1) & Mask; slots_[Next].Line >= 0; Next = (Next + 1) & Mask) {
+    for (std::size_t Next = (At + 1) & Mask; slots_[Next].Place != 0; Next = (Next + 1) & Mask) {
         const std::size_t Home = slots_[Next].Hash & Mask;
         // Next may fill the gap unless its home lies cyclically in (Gap, Next].
         const bool HomeAfterGap =
             Gap <= Next ? (Home > Gap && Home <= Next) : (Home > Gap || Home <= Next);
         if (HomeAfterGap) continue;
         slots_[Gap] = slots_[Next];
+        lines_[Gap] = lines_[Next];
         Gap = Next;
     }
-    slots_[Gap].Line = -1;
+    slots_[Gap] = Slot{0, 0, 0};
+    lines_[Gap] = -1;
     --used_;
 }
 
@@ -322,7 +347,8 @@ void LineList::BuildIndex() const {
     Settle();
     std::size_t Size = 16;
     while (Size < refs_.size() * 2) Size *= 2;
-    slots_.assign(Size, Slot{0, 0, -1});
+    slots_.assign(Size, Slot{0, 0, 0});
+    lines_.assign(Size, -1);
     used_ = 0;
     // Each entry lands on a slot at random, a cache miss once the index outgrows the cache.
     // So entries wait in a short queue, their slots fetched in the meantime, and go in
@@ -342,6 +368,7 @@ void LineList::BuildIndex() const {
         if (!IsEntry) continue;
         const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
         __builtin_prefetch(&slots_[Hash & Mask], 1);
+        __builtin_prefetch(&lines_[Hash & Mask], 1);
         Pending& Next = Queue[Queued % Ahead];
         if (Queued >= Ahead) IndexInsert(Next.Line, Next.Name, Next.Hash);
         Next = Pending{I, Hash, Name};
@@ -371,27 +398,22 @@ int LineList::Scan(std::string_view Name) const noexcept {
     return -1;
 }
 
+bool LineList::UseIndex() const {
+    if (indexed_) return true;
+    if (Count() <= ScanLimit) return false;
+    BuildIndex();
+    return true;
+}
+
+// No name holds '=' (the first '=' of a line ends its name), and no other character folds to or
+// from it: a name asked for with one is no entry's, and every comparison relies on that.
 int LineList::FindAt(std::string_view Name, std::size_t* SlotAt) const {
-    // No name holds '=' (the first '=' of a line ends its name), and no other character folds to
-    // or from it; every comparison below relies on that.
     if (Name.find('=') != std::string_view::npos) return -1;
-    if (!indexed_) {
-        if (Count() <= ScanLimit) return Scan(Name);
-        BuildIndex();
-    }
-    const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
-    const std::size_t Mask = slots_.size() - 1;
-    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
-        const Slot& S = slots_[At];
-        if (S.Line < 0) return -1;
-        if (S.Hash != Hash) continue;
-        // The line's reference is needed by the caller; fetch it while the name is compared.
-        __builtin_prefetch(&refs_[static_cast<std::size_t>(S.Line)]);
-        if (NamedAt(S.Place, Name)) {
-            if (SlotAt) *SlotAt = At;
-            return S.Line;
-        }
-    }
+    if (!UseIndex()) return Scan(Name);
+    const std::size_t At = Probe(Name);
+    if (At == NoSlot) return -1;
+    if (SlotAt) *SlotAt = At;
+    return lines_[At];
 }
 
 int LineList::Find(std::string_view Name) const {
@@ -400,9 +422,14 @@ int LineList::Find(std::string_view Name) const {
 }
 
 std::string_view LineList::Value(std::string_view Name) const {
-    const int I = FindAt(Name, nullptr);
-    if (I < 0) return std::string_view();
-    return BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
+    if (Name.find('=') != std::string_view::npos) return std::string_view();
+    if (!UseIndex()) {
+        const int I = Scan(Name);
+        return I < 0 ? std::string_view()
+                     : BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
+    }
+    const std::size_t At = Probe(Name);
+    return At == NoSlot ? std::string_view() : ValueAt(slots_[At].Place, Name.size());
 }
 
 void LineList::SetValue(std::string_view Name, std::string_view Value) {

@@ -7,6 +7,7 @@
 // CR, LF or NUL (the caller keeps that promise).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,22 +63,32 @@ private:
 
     // One slot of the name index: the first entry of a name. Place leads
     // straight to the line's bytes, so that a lookup reads the slot and the
-    // name and nothing between; Hash (the low bits of the name's hash) tells
-    // the slot's home and keeps most probes from reading a name that differs.
+    // line and nothing between; Hash (the low bits of the name's hash) tells
+    // the slot's home and, with Size, keeps most probes from reading a line
+    // of another name.
     struct Slot {
-        std::uint64_t Place;  // Offset << 2 | InAdded << 1 | MaybeLater
+        std::uint64_t Place;  // Offset << 3 | Used << 2 | InAdded << 1 | MaybeLater; 0: empty
         std::uint32_t Hash;
-        std::int32_t Line;  // position in refs_; -1: empty
+        std::uint32_t Size;  // the name's length (at most SizeCap)
     };
+    static constexpr std::uint64_t Used = 4;
     // Set when a later entry of the same name may exist, so that removing the
     // first one must look for the next.
     static constexpr std::uint64_t MaybeLater = 1;
+    static constexpr std::size_t SizeCap = 0xFFFFFFFF;
 
     static std::uint64_t PlaceOf(const Ref& R) noexcept {
-        return R.Offset << 2 | std::uint64_t{R.InAdded} << 1;
+        return R.Offset << 3 | Used | std::uint64_t{R.InAdded} << 1;
+    }
+    static std::uint32_t SizeOf(std::string_view Name) noexcept {
+        return static_cast<std::uint32_t>(std::min(Name.size(), SizeCap));
     }
     // True when the line at Place is an entry named Name (which holds no '=').
     bool NamedAt(std::uint64_t Place, std::string_view Name) const noexcept;
+    // The value of the entry at Place whose name is NameSize bytes long. Every
+    // line's bytes are followed by a line end, a NUL or the end of its arena,
+    // so the value ends where the first of those is.
+    std::string_view ValueAt(std::uint64_t Place, std::size_t NameSize) const noexcept;
     std::string_view BytesOf(const Ref& R) const noexcept;
 
     Ref Store(std::string_view S);
@@ -90,14 +101,16 @@ private:
     // Position in refs_ of the first entry named Name, or -1; with the index,
     // its slot too.
     int FindAt(std::string_view Name, std::size_t* SlotAt) const;
+    // True when lookups of a name go through the index; builds it when due.
+    bool UseIndex() const;
+    // The slot of Name (an indexed name holding no '='), or NoSlot.
+    std::size_t Probe(std::string_view Name) const noexcept;
+    static constexpr std::size_t NoSlot = ~std::size_t{0};
     void BuildIndex() const;
     // Adds line L, an entry whose name hashes to Hash; the index keeps the
     // earlier of L and the entry it already holds for that name.
     void IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const;
     void GrowIndex() const;
-    // The slot that holds Name, or NoSlot.
-    std::size_t SlotOf(std::string_view Name) const noexcept;
-    static constexpr std::size_t NoSlot = ~std::size_t{0};
     // The first entry of slot At's name (at position L) is going away: the slot
     // moves on to the next entry of that name after L, or is emptied.
     void IndexRemoveFirst(std::size_t At, std::int32_t L);
@@ -120,5 +133,9 @@ private:
     // lookup however long the list.
     mutable bool indexed_ = false;
     mutable std::vector<Slot> slots_;
+    // lines_[I]: the line of slots_[I] (-1: none), apart from the slots so
+    // that moving every line number after an insert or delete runs through
+    // four bytes a slot.
+    mutable std::vector<std::int32_t> lines_;
     mutable std::size_t used_ = 0;
 };
