@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "NameFold.h"
 #include "Words.h"
@@ -109,8 +110,8 @@ void LineList::CompactAdded() {
     addedGarbage_ = 0;
     if (!indexed_) return;
     for (std::size_t At = 0; At < slots_.size(); ++At)
-        if (lines_[At] >= 0)
-            slots_[At].Place = PlaceOf(refs_[static_cast<std::size_t>(lines_[At])]) |
+        if (slots_[At].Place != 0)
+            slots_[At].Place = PlaceOf(refs_[static_cast<std::size_t>(LineOf(At))]) |
                                (slots_[At].Place & MaybeLater);
 }
 
@@ -122,16 +123,36 @@ void LineList::Settle() const noexcept {
         if (refs_[From].Length != Hole) refs_[To++] = refs_[From];
     refs_.resize(To);
     // No slot leads to a hole; every line moves back by the holes before it.
-    for (std::int32_t& L : lines_) {
-        if (L < holes_.front()) continue;
-        L -= static_cast<std::int32_t>(std::upper_bound(holes_.begin(), holes_.end(), L) -
-                                       holes_.begin());
+    for (std::size_t At = 0; At < slots_.size(); ++At) {
+        const std::int32_t L = LineOf(At);
+        if (slots_[At].Place == 0 || L < holes_.front()) continue;
+        SetLine(At, L - static_cast<std::int32_t>(
+                            std::upper_bound(holes_.begin(), holes_.end(), L) - holes_.begin()));
     }
     holes_.clear();
 }
 
 void LineList::ShiftLines(std::int32_t From, std::int32_t Delta) noexcept {
-    for (std::int32_t& L : lines_) L += L >= From ? Delta : 0;
+    // Every line moves: the base alone does, as long as it stays far from overflowing.
+    if (From == 0 && base_ > -Far && base_ < Far) {
+        base_ += Delta;
+        return;
+    }
+    // Four line numbers at a time (the index has a power of two of at least 16 slots): this pass
+    // is what an insert or delete adds to moving the line references, and a plain loop of
+    // compare-and-add is left unvectorised at -O2.
+    using Four = std::int32_t __attribute__((vector_size(16)));
+    // Line numbers are kept less the base; the base goes into each of them on the way.
+    const Four Start = Four{} + (From - base_), By = Four{} + Delta, Base = Four{} + base_;
+    std::int32_t* const Lines = lines_.data();
+    const std::size_t Size = lines_.size();
+    for (std::size_t I = 0; I < Size; I += 4) {
+        Four L;
+        std::memcpy(&L, Lines + I, sizeof L);
+        L += ((L >= Start) & By) + Base;
+        std::memcpy(Lines + I, &L, sizeof L);
+    }
+    base_ = 0;
 }
 
 void LineList::Append(std::string_view S) {
@@ -163,12 +184,14 @@ void LineList::Delete(int Index) {
         const std::string_view Name = NameOf(BytesOf(R), IsEntry);
         if (IsEntry) {
             const std::size_t At = Probe(Name);
-            if (At != NoSlot && lines_[At] == Index) IndexRemoveFirst(At, Index);
+            if (At != NoSlot && LineOf(At) == Index) IndexRemoveFirst(At, Index);
         }
     }
     Forget(R);
     refs_.erase(refs_.begin() + Index);
-    if (indexed_) ShiftLines(Index + 1, -1);
+    // No slot leads to line Index any more, so every line from it on moves: for the first line,
+    // that is every line.
+    if (indexed_) ShiftLines(Index, -1);
     CompactAdded();
 }
 
@@ -181,6 +204,7 @@ void LineList::Assign(std::string&& Bytes) {
     indexed_ = false;
     slots_.clear();
     lines_.clear();
+    base_ = 0;
     used_ = 0;
 
     const char* const Begin = loaded_.data();
@@ -261,7 +285,7 @@ void LineList::GrowIndex() const {
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t I = 0; I < OldSlots.size(); ++I) {
-        if (OldLines[I] < 0) continue;
+        if (OldSlots[I].Place == 0) continue;
         std::size_t At = OldSlots[I].Hash & Mask;
         while (slots_[At].Place != 0) At = (At + 1) & Mask;
         slots_[At] = OldSlots[I];
@@ -279,14 +303,14 @@ void LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t 
         Slot& S = slots_[At];
         if (S.Place == 0) {
             S = Slot{PlaceOf(R), Hash, Size};
-            lines_[At] = L;
+            SetLine(At, L);
             ++used_;
             return;
         }
         if (S.Hash != Hash || S.Size != Size || !NamedAt(S.Place, Name)) continue;
-        if (L < lines_[At]) {
+        if (L < LineOf(At)) {
             S.Place = PlaceOf(R);
-            lines_[At] = L;
+            SetLine(At, L);
         }
         S.Place |= MaybeLater;
         return;
@@ -315,7 +339,7 @@ void LineList::IndexRemoveFirst(std::size_t At, std::int32_t L) {
             const std::string_view Other = NameOf(BytesOf(R), IsEntry);
             if (IsEntry && namefold::NamesEqual(Other, Name)) {
                 S.Place = PlaceOf(R) | MaybeLater;
-                lines_[At] = static_cast<std::int32_t>(Next);
+                SetLine(At, static_cast<std::int32_t>(Next));
                 return;
             }
         }
@@ -339,7 +363,6 @@ void LineList::EmptySlot(std::size_t At) noexcept {
         Gap = Next;
     }
     slots_[Gap] = Slot{0, 0, 0};
-    lines_[Gap] = -1;
     --used_;
 }
 
@@ -349,6 +372,7 @@ void LineList::BuildIndex() const {
     while (Size < refs_.size() * 2) Size *= 2;
     slots_.assign(Size, Slot{0, 0, 0});
     lines_.assign(Size, -1);
+    base_ = 0;
     used_ = 0;
     // Each entry lands on a slot at random, a cache miss once the index outgrows the cache.
     // So entries wait in a short queue, their slots fetched in the meantime, and go in
@@ -413,7 +437,7 @@ int LineList::FindAt(std::string_view Name, std::size_t* SlotAt) const {
     const std::size_t At = Probe(Name);
     if (At == NoSlot) return -1;
     if (SlotAt) *SlotAt = At;
-    return lines_[At];
+    return LineOf(At);
 }
 
 int LineList::Find(std::string_view Name) const {

@@ -117,6 +117,8 @@ private:
     void EmptySlot(std::size_t At) noexcept;
     // Moves every indexed line at or after From by Delta positions.
     void ShiftLines(std::int32_t From, std::int32_t Delta) noexcept;
+    std::int32_t LineOf(std::size_t At) const noexcept { return lines_[At] + base_; }
+    void SetLine(std::size_t At, std::int32_t L) const noexcept { lines_[At] = L - base_; }
 
     std::string loaded_;
     std::string added_;
@@ -133,9 +135,13 @@ private:
     // lookup however long the list.
     mutable bool indexed_ = false;
     mutable std::vector<Slot> slots_;
-    // lines_[I]: the line of slots_[I] (-1: none), apart from the slots so
-    // that moving every line number after an insert or delete runs through
-    // four bytes a slot.
+    // lines_[I]: the line of slots_[I] less base_ (of no meaning for an empty
+    // slot), apart from the slots so that moving every line number after an
+    // insert or delete runs through four bytes a slot.
     mutable std::vector<std::int32_t> lines_;
+    // What every slot's line number is kept less of: an insert or delete at
+    // the first line moves every line, and changes only this.
+    mutable std::int32_t base_ = 0;
+    static constexpr std::int32_t Far = 1 << 30;
     mutable std::size_t used_ = 0;
 };
