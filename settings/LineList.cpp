@@ -59,18 +59,24 @@ std::string_view LineList::BytesOf(const Ref& R) const noexcept {
     return std::string_view(Arena.data() + R.Offset, R.Length);
 }
 
-bool LineList::NamedAt(std::uint64_t Place, std::string_view Name) const noexcept {
-    const std::string& Arena = Place & 2 ? added_ : loaded_;
-    const std::size_t Offset = Place >> 3;
+bool LineList::NamedAt(Slot S, std::string_view Name) const noexcept {
+    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::size_t Offset = (S & PlaceBits) >> 3;
     // An entry's name is followed by its '='; a name that would run past the
     // arena cannot be the one asked for.
     return Offset + Name.size() < Arena.size() && Arena[Offset + Name.size()] == '=' &&
            namefold::NamesEqual(std::string_view(Arena.data() + Offset, Name.size()), Name);
 }
 
-std::string_view LineList::ValueAt(std::uint64_t Place, std::size_t NameSize) const noexcept {
-    const std::string& Arena = Place & 2 ? added_ : loaded_;
-    const char* const From = Arena.data() + (Place >> 3) + NameSize + 1;
+std::string_view LineList::NameAt(Slot S) const noexcept {
+    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::string_view Rest = std::string_view(Arena).substr((S & PlaceBits) >> 3);
+    return Rest.substr(0, Rest.find('='));
+}
+
+std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept {
+    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const char* const From = Arena.data() + ((S & PlaceBits) >> 3) + NameSize + 1;
     const char* const End = Arena.data() + Arena.size();
     const char* P = From;
     for (; End - P >= 8; P += 8) {
@@ -88,6 +94,12 @@ std::string_view LineList::ValueAt(std::uint64_t Place, std::size_t NameSize) co
 LineList::Ref LineList::Store(std::string_view S) {
     Ref R{added_.size(), 1, S.size()};
     added_.append(S).push_back('\n');
+    return R;
+}
+
+LineList::Ref LineList::Store(std::string_view Name, std::string_view Value) {
+    Ref R{added_.size(), 1, Name.size() + 1 + Value.size()};
+    added_.append(Name).append(1, '=').append(Value).push_back('\n');
     return R;
 }
 
@@ -110,9 +122,9 @@ void LineList::CompactAdded() {
     addedGarbage_ = 0;
     if (!indexed_) return;
     for (std::size_t At = 0; At < slots_.size(); ++At)
-        if (slots_[At].Place != 0)
-            slots_[At].Place = PlaceOf(refs_[static_cast<std::size_t>(LineOf(At))]) |
-                               (slots_[At].Place & MaybeLater);
+        if (slots_[At] != 0)
+            slots_[At] = PlaceOf(refs_[static_cast<std::size_t>(LineOf(At))]) |
+                         (slots_[At] & (MaybeLater | ~PlaceBits));
 }
 
 void LineList::Settle() const noexcept {
@@ -125,7 +137,7 @@ void LineList::Settle() const noexcept {
     // No slot leads to a hole; every line moves back by the holes before it.
     for (std::size_t At = 0; At < slots_.size(); ++At) {
         const std::int32_t L = LineOf(At);
-        if (slots_[At].Place == 0 || L < holes_.front()) continue;
+        if (slots_[At] == 0 || L < holes_.front()) continue;
         SetLine(At, L - static_cast<std::int32_t>(
                             std::upper_bound(holes_.begin(), holes_.end(), L) - holes_.begin()));
     }
@@ -138,8 +150,8 @@ void LineList::ShiftLines(std::int32_t From, std::int32_t Delta) noexcept {
         base_ += Delta;
         return;
     }
-    // Four line numbers at a time (the index has a power of two of at least 16 slots): this pass
-    // is what an insert or delete adds to moving the line references, and a plain loop of
+    // Four line numbers at a time (the index has a power of two of at least 16 slots): this
+    // pass is what an insert or delete adds to moving the line references, and a plain loop of
     // compare-and-add is left unvectorised at -O2.
     using Four = std::int32_t __attribute__((vector_size(16)));
     // Line numbers are kept less the base; the base goes into each of them on the way.
@@ -160,8 +172,7 @@ void LineList::Append(std::string_view S) {
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
     if (indexed_ && IsEntry)
-        IndexInsert(static_cast<std::int32_t>(refs_.size() - 1), Name,
-                    static_cast<std::uint32_t>(namefold::NameHash(Name)));
+        IndexInsert(static_cast<std::int32_t>(refs_.size() - 1), Name, namefold::NameHash(Name));
 }
 
 void LineList::Insert(int Index, std::string_view S) {
@@ -173,7 +184,7 @@ void LineList::Insert(int Index, std::string_view S) {
     ShiftLines(Index, 1);
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
-    if (IsEntry) IndexInsert(Index, Name, static_cast<std::uint32_t>(namefold::NameHash(Name)));
+    if (IsEntry) IndexInsert(Index, Name, namefold::NameHash(Name));
 }
 
 void LineList::Delete(int Index) {
@@ -277,60 +288,64 @@ int LineList::SerializeInto(int From, std::string& Out, std::size_t Limit) const
     return I;
 }
 
+std::size_t LineList::HomeOf(Slot S) const noexcept {
+    return namefold::NameHash(NameAt(S)) & (slots_.size() - 1);
+}
+
 void LineList::GrowIndex() const {
     std::vector<Slot> OldSlots = std::move(slots_);
     std::vector<std::int32_t> OldLines = std::move(lines_);
-    slots_.assign(OldSlots.size() * 2, Slot{0, 0, 0});
+    slots_.assign(OldSlots.size() * 2, 0);
     lines_.assign(OldSlots.size() * 2, -1);
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t I = 0; I < OldSlots.size(); ++I) {
-        if (OldSlots[I].Place == 0) continue;
-        std::size_t At = OldSlots[I].Hash & Mask;
-        while (slots_[At].Place != 0) At = (At + 1) & Mask;
+        if (OldSlots[I] == 0) continue;
+        std::size_t At = HomeOf(OldSlots[I]);
+        while (slots_[At] != 0) At = (At + 1) & Mask;
         slots_[At] = OldSlots[I];
         lines_[At] = OldLines[I];
         ++used_;
     }
 }
 
-void LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const {
+void LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint64_t Hash) const {
     if ((used_ + 1) * 2 > slots_.size()) GrowIndex();
     const std::size_t Mask = slots_.size() - 1;
     const Ref& R = refs_[static_cast<std::size_t>(L)];
-    const std::uint32_t Size = SizeOf(Name);
+    const Slot Tag = TagOf(Hash);
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
         Slot& S = slots_[At];
-        if (S.Place == 0) {
-            S = Slot{PlaceOf(R), Hash, Size};
+        if (S == 0) {
+            S = PlaceOf(R) | Tag;
             SetLine(At, L);
             ++used_;
             return;
         }
-        if (S.Hash != Hash || S.Size != Size || !NamedAt(S.Place, Name)) continue;
+        if ((S & ~PlaceBits) != Tag || !NamedAt(S, Name)) continue;
         if (L < LineOf(At)) {
-            S.Place = PlaceOf(R);
+            S = PlaceOf(R) | Tag;
             SetLine(At, L);
         }
-        S.Place |= MaybeLater;
+        S |= MaybeLater;
         return;
     }
 }
 
 std::size_t LineList::Probe(std::string_view Name) const noexcept {
-    const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
-    const std::uint32_t Size = SizeOf(Name);
+    const std::uint64_t Hash = namefold::NameHash(Name);
+    const Slot Tag = TagOf(Hash);
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
-        const Slot& S = slots_[At];
-        if (S.Place == 0) return NoSlot;
-        if (S.Hash == Hash && S.Size == Size && NamedAt(S.Place, Name)) return At;
+        const Slot S = slots_[At];
+        if (S == 0) return NoSlot;
+        if ((S & ~PlaceBits) == Tag && NamedAt(S, Name)) return At;
     }
 }
 
 void LineList::IndexRemoveFirst(std::size_t At, std::int32_t L) {
     Slot& S = slots_[At];
-    if (S.Place & MaybeLater) {
+    if (S & MaybeLater) {
         bool IsEntry;
         const std::string_view Name = NameOf(BytesOf(refs_[static_cast<std::size_t>(L)]), IsEntry);
         for (std::size_t Next = static_cast<std::size_t>(L) + 1; Next < refs_.size(); ++Next) {
@@ -338,7 +353,7 @@ void LineList::IndexRemoveFirst(std::size_t At, std::int32_t L) {
             if (R.Length == Hole) continue;
             const std::string_view Other = NameOf(BytesOf(R), IsEntry);
             if (IsEntry && namefold::NamesEqual(Other, Name)) {
-                S.Place = PlaceOf(R) | MaybeLater;
+                S = PlaceOf(R) | MaybeLater | (S & ~PlaceBits);
                 SetLine(At, static_cast<std::int32_t>(Next));
                 return;
             }
@@ -352,8 +367,8 @@ void LineList::EmptySlot(std::size_t At) noexcept {
     // because this one was taken move back, so that no probe stops short.
     const std::size_t Mask = slots_.size() - 1;
     std::size_t Gap = At;
-    for (std::size_t Next = (At + 1) & Mask; slots_[Next].Place != 0; Next = (Next + 1) & Mask) {
-        const std::size_t Home = slots_[Next].Hash & Mask;
+    for (std::size_t Next = (At + 1) & Mask; slots_[Next] != 0; Next = (Next + 1) & Mask) {
+        const std::size_t Home = HomeOf(slots_[Next]);
         // Next may fill the gap unless its home lies cyclically in (Gap, Next].
         const bool HomeAfterGap =
             Gap <= Next ? (Home > Gap && Home <= Next) : (Home > Gap || Home <= Next);
@@ -362,7 +377,7 @@ void LineList::EmptySlot(std::size_t At) noexcept {
         lines_[Gap] = lines_[Next];
         Gap = Next;
     }
-    slots_[Gap] = Slot{0, 0, 0};
+    slots_[Gap] = 0;
     --used_;
 }
 
@@ -370,7 +385,7 @@ void LineList::BuildIndex() const {
     Settle();
     std::size_t Size = 16;
     while (Size < refs_.size() * 2) Size *= 2;
-    slots_.assign(Size, Slot{0, 0, 0});
+    slots_.assign(Size, 0);
     lines_.assign(Size, -1);
     base_ = 0;
     used_ = 0;
@@ -379,7 +394,7 @@ void LineList::BuildIndex() const {
     // oldest first: still in line order, so the first entry of a name still wins.
     struct Pending {
         std::int32_t Line;
-        std::uint32_t Hash;
+        std::uint64_t Hash;
         std::string_view Name;
     };
     constexpr std::size_t Ahead = 16;
@@ -390,7 +405,7 @@ void LineList::BuildIndex() const {
         bool IsEntry;
         const std::string_view Name = NameOf(Line(I), IsEntry);
         if (!IsEntry) continue;
-        const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
+        const std::uint64_t Hash = namefold::NameHash(Name);
         __builtin_prefetch(&slots_[Hash & Mask], 1);
         __builtin_prefetch(&lines_[Hash & Mask], 1);
         Pending& Next = Queue[Queued % Ahead];
@@ -424,7 +439,8 @@ int LineList::Scan(std::string_view Name) const noexcept {
 
 bool LineList::UseIndex() const {
     if (indexed_) return true;
-    if (Count() <= ScanLimit) return false;
+    if (Count() <= ScanLimit || loaded_.size() >= MaxArena || added_.size() >= MaxArena)
+        return false;
     BuildIndex();
     return true;
 }
@@ -453,7 +469,7 @@ std::string_view LineList::Value(std::string_view Name) const {
                      : BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
     }
     const std::size_t At = Probe(Name);
-    return At == NoSlot ? std::string_view() : ValueAt(slots_[At].Place, Name.size());
+    return At == NoSlot ? std::string_view() : ValueAt(slots_[At], Name.size());
 }
 
 void LineList::SetValue(std::string_view Name, std::string_view Value) {
@@ -469,14 +485,15 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
         CompactAdded();
         return;
     }
-    std::string NewLine;
-    NewLine.reserve(Name.size() + 1 + Value.size());
-    NewLine.append(Name).append(1, '=').append(Value);
-    if (I < 0) return Append(NewLine);
+    if (I < 0) {
+        std::string NewLine;
+        NewLine.reserve(Name.size() + 1 + Value.size());
+        return Append(NewLine.append(Name).append(1, '=').append(Value));
+    }
     // The name folds as before, so the index stays right; only the line's place moves.
     Ref& R = refs_[static_cast<std::size_t>(I)];
     Forget(R);
-    R = Store(NewLine);
-    if (indexed_) slots_[At].Place = PlaceOf(R) | (slots_[At].Place & MaybeLater);
+    R = Store(Name, Value);
+    if (indexed_) slots_[At] = PlaceOf(R) | (slots_[At] & (MaybeLater | ~PlaceBits));
     CompactAdded();
 }

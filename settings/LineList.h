@@ -61,37 +61,41 @@ private:
     };
     static constexpr std::uint64_t Hole = ~std::uint64_t{0};
 
-    // One slot of the name index: the first entry of a name. Place leads
-    // straight to the line's bytes, so that a lookup reads the slot and the
-    // line and nothing between; Hash (the low bits of the name's hash) tells
-    // the slot's home and, with Size, keeps most probes from reading a line
-    // of another name.
-    struct Slot {
-        std::uint64_t Place;  // Offset << 3 | Used << 2 | InAdded << 1 | MaybeLater; 0: empty
-        std::uint32_t Hash;
-        std::uint32_t Size;  // the name's length (at most SizeCap)
-    };
-    static constexpr std::uint64_t Used = 4;
+    // One slot of the name index, a word: the first entry of a name. Its
+    // place leads straight to the line's bytes, so that a lookup reads the
+    // slot and the line and nothing between; the top bits of the name's hash
+    // beside it (its low bits chose the slot) keep a probe from reading a
+    // line of another name but about once in two million.
+    //   bits 0-2: MaybeLater, InAdded, Used; 3-42: the line's offset in its
+    //   arena; 43-63: the tag. 0: empty.
+    using Slot = std::uint64_t;
     // Set when a later entry of the same name may exist, so that removing the
     // first one must look for the next.
-    static constexpr std::uint64_t MaybeLater = 1;
-    static constexpr std::size_t SizeCap = 0xFFFFFFFF;
+    static constexpr Slot MaybeLater = 1;
+    static constexpr Slot InAddedBit = 2;
+    static constexpr Slot Used = 4;
+    static constexpr int TagShift = 43;
+    static constexpr Slot PlaceBits = (Slot{1} << TagShift) - 1;
+    // Arenas this large cannot be indexed: their offsets would not fit.
+    static constexpr std::size_t MaxArena = std::size_t{1} << (TagShift - 3);
 
-    static std::uint64_t PlaceOf(const Ref& R) noexcept {
-        return R.Offset << 3 | Used | std::uint64_t{R.InAdded} << 1;
+    static Slot PlaceOf(const Ref& R) noexcept {
+        return Slot{R.Offset} << 3 | Used | Slot{R.InAdded} << 1;
     }
-    static std::uint32_t SizeOf(std::string_view Name) noexcept {
-        return static_cast<std::uint32_t>(std::min(Name.size(), SizeCap));
-    }
-    // True when the line at Place is an entry named Name (which holds no '=').
-    bool NamedAt(std::uint64_t Place, std::string_view Name) const noexcept;
-    // The value of the entry at Place whose name is NameSize bytes long. Every
-    // line's bytes are followed by a line end, a NUL or the end of its arena,
-    // so the value ends where the first of those is.
-    std::string_view ValueAt(std::uint64_t Place, std::size_t NameSize) const noexcept;
+    static Slot TagOf(std::uint64_t Hash) noexcept { return Hash & ~PlaceBits; }
+    // True when the line at slot S's place is an entry named Name (which holds no '=').
+    bool NamedAt(Slot S, std::string_view Name) const noexcept;
+    // The name of the entry at slot S's place.
+    std::string_view NameAt(Slot S) const noexcept;
+    // The value of the entry at slot S's place whose name is NameSize bytes
+    // long. Every line's bytes are followed by a line end, a NUL or the end
+    // of its arena, so the value ends where the first of those is.
+    std::string_view ValueAt(Slot S, std::size_t NameSize) const noexcept;
     std::string_view BytesOf(const Ref& R) const noexcept;
 
     Ref Store(std::string_view S);
+    // Stores the line Name=Value.
+    Ref Store(std::string_view Name, std::string_view Value);
     void Forget(const Ref& R) noexcept;
     void CompactAdded();
     // Closes the holes left by removals, so that positions are line numbers.
@@ -109,7 +113,8 @@ private:
     void BuildIndex() const;
     // Adds line L, an entry whose name hashes to Hash; the index keeps the
     // earlier of L and the entry it already holds for that name.
-    void IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const;
+    void IndexInsert(std::int32_t L, std::string_view Name, std::uint64_t Hash) const;
+    std::size_t HomeOf(Slot S) const noexcept;
     void GrowIndex() const;
     // The first entry of slot At's name (at position L) is going away: the slot
     // moves on to the next entry of that name after L, or is emptied.
