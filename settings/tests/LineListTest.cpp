@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -209,6 +210,45 @@ TEST(LineListTest, LookupAgreesWithAScanAfterAnyChanges) {
 }  // namespace
 
 namespace {
+
+// With many names the index has long runs of taken slots; removing names one by one from the
+// middle of those runs must leave every other name findable, duplicates included.
+TEST(LineListTest, RemovalsByNameKeepEveryOtherNameFindable) {
+    std::mt19937 Random(2024);
+    std::vector<std::string> Names;
+    Lines Model;
+    std::string File;
+    for (int I = 0; I < 3000; ++I) {
+        // Every seventh line repeats an earlier name, whose first entry hides it.
+        const std::string Name =
+            I % 7 == 6 ? Names[Random() % Names.size()] : "Key" + std::to_string(I);
+        if (I % 7 != 6) Names.push_back(Name);
+        Model.push_back(Name + "=" + std::to_string(I));
+        File += Model.back() + "\r\n";
+    }
+    LineList L = Read(File);
+    auto Expected = [&](const std::string& Name) {
+        for (const std::string& Line : Model)
+            if (Line.compare(0, Name.size() + 1, Name + "=") == 0)
+                return Line.substr(Name.size() + 1);
+        return std::string();
+    };
+    std::vector<std::string> Order = Names;
+    std::shuffle(Order.begin(), Order.end(), Random);
+    for (std::size_t K = 0; K < Order.size(); ++K) {
+        L.SetValue(Order[K], "");
+        for (std::size_t At = 0; At < Model.size(); ++At) {
+            if (Model[At].compare(0, Order[K].size() + 1, Order[K] + "=") == 0) {
+                Model.erase(Model.begin() + static_cast<long>(At));
+                break;
+            }
+        }
+        if (K % 97 != 0) continue;
+        for (const std::string& Name : Names)
+            ASSERT_EQ(L.Value(Name), Expected(Name)) << "removal " << K << ", " << Name;
+        ASSERT_EQ(LinesOf(L), Model) << "removal " << K;
+    }
+}
 
 // Replaced lines leave garbage behind that is compacted away from time to
 // time; the lines must come through every compaction unchanged.
