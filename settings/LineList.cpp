@@ -77,18 +77,8 @@ std::string_view LineList::NameAt(Slot S) const noexcept {
 std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept {
     const std::string& Arena = S & InAddedBit ? added_ : loaded_;
     const char* const From = Arena.data() + ((S & PlaceBits) >> 3) + NameSize + 1;
-    const char* const End = Arena.data() + Arena.size();
-    const char* P = From;
-    for (; End - P >= 8; P += 8) {
-        const std::uint64_t Word = words::Load(P);
-        const std::uint64_t Marks =
-            MarkBytes(Word, '\r') | MarkBytes(Word, '\n') | MarkBytes(Word, '\0');
-        if (Marks)
-            return std::string_view(
-                From, static_cast<std::size_t>(P - From) + std::countr_zero(Marks) / 8);
-    }
-    while (P < End && *P != '\r' && *P != '\n' && *P != '\0') ++P;
-    return std::string_view(From, static_cast<std::size_t>(P - From));
+    // The arena's own terminating NUL stops the search at its end.
+    return std::string_view(From, std::strcspn(From, "\r\n"));
 }
 
 LineList::Ref LineList::Store(std::string_view S) {
