@@ -77,8 +77,17 @@ std::string_view LineList::NameAt(Slot S) const noexcept {
 std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept {
     const std::string& Arena = S & InAddedBit ? added_ : loaded_;
     const char* const From = Arena.data() + ((S & PlaceBits) >> 3) + NameSize + 1;
-    // The arena's own terminating NUL stops the search at its end.
-    return std::string_view(From, std::strcspn(From, "\r\n"));
+    const char* const End = Arena.data() + Arena.size();
+    // Words with no byte below 0x0E hold no CR, LF or NUL; the word that has one is looked at
+    // byte by byte.
+    const char* P = From;
+    while (End - P >= 8) {
+        const std::uint64_t Word = words::Load(P);
+        if (((Word - words::Ones * 0x0E) & ~Word & words::HighBits) != 0) break;
+        P += 8;
+    }
+    while (P < End && *P != '\r' && *P != '\n' && *P != '\0') ++P;
+    return std::string_view(From, static_cast<std::size_t>(P - From));
 }
 
 LineList::Ref LineList::Store(std::string_view S) {
