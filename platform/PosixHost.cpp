@@ -1,33 +1,52 @@
 // The real Host on a POSIX system. Paths arrive as code page 932 texts and go
-// to the file system as UTF-8; saving follows the write-beside-then-rename
-// pattern so that the settings file is always either the former or the new one.
+// to the file system as UTF-8; saving writes a file of its own beside the
+// settings file and renames it into place, so that the settings file is always
+// either the former or the new one (see "The save, step by step" below).
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "PosixCalls.h"
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
 #include "korvel/platform/HostEncoding.h"
-#include "PosixCalls.h"
 
 PosixCalls PosixCalls::Real() {
     return PosixCalls{
         [](const char* Path, int Flags, mode_t Mode) { return ::open(Path, Flags, Mode); },
         ::read,
+        ::pread,
         ::write,
         ::fchmod,
+        ::fchown,
         ::fsync,
         ::close,
         ::rename,
+        ::unlink,
+        ::lstat,
+        ::fstat,
+        ::readlink,
+        ::flock,
+        ::dup,
+        ::ftruncate,
+        ::fdopendir,
+        ::readdir,
+        ::closedir,
     };
 }
 
@@ -56,6 +75,13 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int Get() const { return value_; }
+    // Takes Value, closing what was held.
+    void Reset(int Value) {
+        if (value_ >= 0) SystemCalls().Close(value_);
+        value_ = Value;
+    }
+    // Hands the descriptor over; it is no longer closed here.
+    int Release() { return std::exchange(value_, -1); }
     // Closes now, reporting failure (a deferred write error may surface here).
     bool Close() {
         int V = value_;
@@ -96,32 +122,307 @@ void AdviseHugePages(char* Data, size_t Size) {
 #endif
 }
 
-// Follows symbolic links from Path to the file they finally name, so that a
-// save replaces the link's target and keeps the link. Returns false for a
-// loop or a link that cannot be read.
-bool ResolveLinks(std::string& Path) {
+// ---- The save, step by step ---------------------------------------------
+//
+// A save resolves the file it is to replace, writes the new contents into a
+// temporary file of its own beside it, syncs it, renames it into place and
+// syncs the folder. Where the folder takes no new file but the file itself
+// may be written, it writes the file in place instead.
+
+// The kernel's rule for links in a folder everyone may write to, such as
+// /tmp (fs.protected_symlinks): a link there is followed only when the one
+// following it owns it, or the folder's owner does. Applied here too, so
+// that it holds where the kernel's own check is off.
+bool MayFollow(const struct stat& Link, const std::string& LinkPath) {
+    const size_t Slash = LinkPath.rfind('/');
+    const std::string Folder =
+        Slash == std::string::npos ? "." : LinkPath.substr(0, Slash == 0 ? 1 : Slash);
+    struct stat F;
+    if (SystemCalls().Lstat(Folder.c_str(), &F) != 0) return false;
+    const bool Shared = (F.st_mode & S_ISVTX) && (F.st_mode & S_IWOTH);
+    return !Shared || Link.st_uid == ::geteuid() || Link.st_uid == F.st_uid;
+}
+
+// Follows symbolic links from Path to the name they finally lead to, so that
+// a save replaces the link's target and keeps the link. False for a loop, a
+// link that cannot be read, or one the rule above forbids following.
+bool FollowLinks(std::string& Path) {
+    const PosixCalls& Sys = SystemCalls();
     for (int Hops = 0; Hops < 40; ++Hops) {
         struct stat St;
-        if (::lstat(Path.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return true;
+        if (Sys.Lstat(Path.c_str(), &St) != 0) return errno == ENOENT;
+        if (!S_ISLNK(St.st_mode)) return true;
+        if (!MayFollow(St, Path)) return false;
         std::string Target(PATH_MAX, '\0');
-        ssize_t N = ::readlink(Path.c_str(), Target.data(), Target.size());
-        if (N < 0 || static_cast<size_t>(N) >= Target.size()) return false;
+        const ssize_t N = Sys.Readlink(Path.c_str(), Target.data(), Target.size());
+        if (N <= 0 || static_cast<size_t>(N) >= Target.size()) return false;
         Target.resize(static_cast<size_t>(N));
         if (Target.front() != '/') {
-            size_t Slash = Path.rfind('/');
-            Target = (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + Target;
+            const size_t Slash = Path.rfind('/');
+            Target =
+                (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + Target;
         }
         Path = std::move(Target);
     }
     return false;
 }
 
-// True when Path still names the file open as F: a save that held it may have
-// renamed it into place between our open and our lock.
+bool SameFile(const struct stat& A, const struct stat& B) {
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// True when Path names, without following a link, the file open as F.
 bool StillNamedBy(int F, const std::string& Path) {
     struct stat Open, Named;
-    return ::fstat(F, &Open) == 0 && ::lstat(Path.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
-           Open.st_ino == Named.st_ino;
+    return SystemCalls().Fstat(F, &Open) == 0 && SystemCalls().Lstat(Path.c_str(), &Named) == 0 &&
+           SameFile(Open, Named);
+}
+
+// The file a save replaces.
+struct SaveTarget {
+    std::string Path;    // where the links, if any, lead
+    std::string Folder;  // the folder holding it
+    std::string Base;    // its name in that folder
+    Fd File{-1};         // the former file, open for writing and locked; none for a new file
+    struct stat Former {};
+};
+
+// Resolves the target: the former file at Named (through its links), or the
+// place of a new one. The former file is opened through the path, for
+// writing and without creating it, so that the kernel's own checks decide
+// whether this user may write it (permissions, links planted by others), and
+// only the file this open reached is ever replaced. Its lock keeps a second
+// program from saving it meanwhile, as for a file held open.
+bool ResolveTarget(const std::string& Named, SaveTarget& T) {
+    const PosixCalls& Sys = SystemCalls();
+    auto Place = [&T] {
+        const size_t Slash = T.Path.rfind('/');
+        T.Folder = Slash == std::string::npos ? "." : T.Path.substr(0, Slash == 0 ? 1 : Slash);
+        T.Base = Slash == std::string::npos ? T.Path : T.Path.substr(Slash + 1);
+        return true;
+    };
+    // A save that finishes between our open and our lock puts a new file in
+    // place; the next round opens that one.
+    for (int Round = 0; Round < 8; ++Round) {
+        T.Path = Named;
+        struct stat St;
+        if (Sys.Lstat(Named.c_str(), &St) != 0) return errno == ENOENT && Place();  // a new file
+        // What is no regular file, and a link leading nowhere, is not
+        // replaced; a device or a pipe is never even opened.
+        if (!FollowLinks(T.Path) || Sys.Lstat(T.Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
+            return false;
+        Fd F(Sys.Open(Named.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
+        if (F.Get() < 0 || Sys.Fstat(F.Get(), &T.Former) != 0 || !S_ISREG(T.Former.st_mode) ||
+            Sys.Flock(F.Get(), LOCK_EX | LOCK_NB) != 0)
+            return false;
+        if (!StillNamedBy(F.Get(), T.Path)) continue;
+        T.File.Reset(F.Release());
+        return Place();
+    }
+    return false;
+}
+
+// The temporary files of saves of Base: "." Base "." six letters or digits
+// ".tmp", Base cut short enough that any legal file name has one.
+std::string TemporaryStem(const std::string& Base) {
+    size_t Cut = std::min<size_t>(Base.size(), 200);
+    // Not inside a UTF-8 sequence: the name stays readable.
+    while (Cut > 0 && Cut < Base.size() && (static_cast<unsigned char>(Base[Cut]) & 0xC0) == 0x80)
+        --Cut;
+    return "." + Base.substr(0, Cut) + ".";
+}
+constexpr size_t UniqueLength = 6;
+constexpr std::string_view TemporarySuffix = ".tmp";
+
+bool IsTemporaryName(std::string_view Name, std::string_view Stem) {
+    if (Name.size() != Stem.size() + UniqueLength + TemporarySuffix.size() ||
+        !Name.starts_with(Stem) || !Name.ends_with(TemporarySuffix))
+        return false;
+    for (const char C : Name.substr(Stem.size(), UniqueLength))
+        if (!std::isalnum(static_cast<unsigned char>(C))) return false;
+    return true;
+}
+
+std::string UniquePart() {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Unpredictable enough: a name is only ever created exclusively, so a
+    // guess costs another program nothing but a retry of ours.
+    thread_local std::mt19937_64 Random{
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        reinterpret_cast<uintptr_t>(&Letters)};
+    // The process id in every draw: a forked child's sequence is its parent's.
+    uint64_t Bits = Random() ^ (static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u);
+    std::string Part(UniqueLength, 'A');
+    for (char& C : Part) {
+        C = Letters[Bits % (sizeof Letters - 1)];
+        Bits /= sizeof Letters - 1;
+    }
+    return Part;
+}
+
+// The temporary file a save writes: created by this save itself, never a
+// name found already there (nor followed, nor opened). Its lock, held from
+// creation until the save ends, tells a later save that it is in use.
+struct Temporary {
+    std::string Path;
+    Fd File{-1};
+    Fd Lock{-1};  // keeps the lock past File's close, until the rename is done
+    int Error = 0;
+};
+
+bool CreateTemporary(const SaveTarget& T, mode_t CreateMode, Temporary& Tmp) {
+    const PosixCalls& Sys = SystemCalls();
+    const std::string Stem = T.Folder + "/" + TemporaryStem(T.Base);
+    for (int Tries = 0; Tries < 100; ++Tries) {
+        Tmp.Path = Stem + UniquePart() + std::string(TemporarySuffix);
+        Fd F(Sys.Open(Tmp.Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      CreateMode));
+        if (F.Get() < 0) {
+            Tmp.Error = errno;
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        // A later save clearing leftovers may have locked it or removed it
+        // before our lock: then it is no longer ours to write, take another.
+        if (Sys.Flock(F.Get(), LOCK_EX | LOCK_NB) != 0) {
+            Tmp.Error = errno;
+            if (errno == EWOULDBLOCK) continue;
+            Sys.Unlink(Tmp.Path.c_str());  // a folder without locks: we made it, we remove it
+            return false;
+        }
+        if (!StillNamedBy(F.Get(), Tmp.Path)) continue;
+        Tmp.Lock.Reset(Sys.Dup(F.Get()));
+        if (Tmp.Lock.Get() < 0) {
+            Tmp.Error = errno;
+            Sys.Unlink(Tmp.Path.c_str());
+            return false;
+        }
+        Tmp.File.Reset(F.Release());
+        return true;
+    }
+    return false;
+}
+
+// Gives the former file's owner, group and permission bits to the new one.
+// NotOwner when the owner or group cannot be kept (only a privileged process
+// may give a file away): the file is then written in place instead.
+enum class Kept { All, NotOwner, Failed };
+Kept KeepOwnerAndMode(const SaveTarget& T, int F) {
+    const PosixCalls& Sys = SystemCalls();
+    struct stat New;
+    if (Sys.Fstat(F, &New) != 0) return Kept::Failed;
+    if (New.st_uid != T.Former.st_uid || New.st_gid != T.Former.st_gid) {
+        const uid_t Owner =
+            New.st_uid == T.Former.st_uid ? static_cast<uid_t>(-1) : T.Former.st_uid;
+        const gid_t Group =
+            New.st_gid == T.Former.st_gid ? static_cast<gid_t>(-1) : T.Former.st_gid;
+        if (Sys.Fchown(F, Owner, Group) != 0) return Kept::NotOwner;
+    }
+    // After the owner: a change of owner clears the set-user-ID bits.
+    return Sys.Fchmod(F, T.Former.st_mode & 07777) == 0 ? Kept::All : Kept::Failed;
+}
+
+// Writes every piece of Source to F. A piece that throws leaves the error to
+// the caller.
+bool WriteAll(int F, ByteSource& Source) {
+    for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next())
+        if (!WriteAll(F, Piece)) return false;
+    return true;
+}
+
+// The bytes of the file open as F, from its start, a megabyte at a time.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(int F) : file_(F), buffer_(1 << 20, '\0') {}
+    std::string_view Next() override {
+        for (;;) {
+            const ssize_t N = SystemCalls().Pread(file_, buffer_.data(), buffer_.size(), offset_);
+            if (N < 0 && errno == EINTR) continue;
+            if (N < 0) throw EWriteError::WriteFailed();
+            offset_ += N;
+            return std::string_view(buffer_.data(), static_cast<size_t>(N));
+        }
+    }
+
+private:
+    int file_;
+    std::string buffer_;
+    off_t offset_ = 0;
+};
+
+// Writes the file over its former contents: the fallback where no file can
+// be put in its place. Not proof against a crash part-way, which is why it
+// is only the fallback. Nothing changes unless the truncation succeeds.
+void WriteInPlace(const Text& Path, SaveTarget& T, ByteSource& Source) {
+    const PosixCalls& Sys = SystemCalls();
+    // The first piece (a usual settings file whole) is in hand before the
+    // former contents go: a source that fails at once costs nothing.
+    const std::string_view First = Source.Next();
+    if (Sys.Ftruncate(T.File.Get(), 0) != 0) throw EFCreateError::CannotCreate(Path);
+    if (!WriteAll(T.File.Get(), First) || (!First.empty() && !WriteAll(T.File.Get(), Source)) ||
+        Sys.Fsync(T.File.Get()) != 0 || !T.File.Close())
+        throw EWriteError::WriteFailed();
+}
+
+// Makes the rename itself durable. The new file is in place whatever
+// happens here, so a failure is not reported as a failed save.
+void SyncFolder(const std::string& Folder) {
+    Fd D(SystemCalls().Open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (D.Get() >= 0) SystemCalls().Fsync(D.Get());
+}
+
+// Removes what killed saves of the same file left: regular files of this
+// user, named as our temporary files are, that no running save holds (a
+// running save keeps its lock). Nothing else is opened, and nothing waited on.
+void RemoveLeftovers(const SaveTarget& T, const std::string& Ours) {
+    const PosixCalls& Sys = SystemCalls();
+    const int FolderFd = Sys.Open(T.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (FolderFd < 0) return;
+    DIR* Folder = Sys.Fdopendir(FolderFd);
+    if (!Folder) {
+        Sys.Close(FolderFd);
+        return;
+    }
+    const std::string Stem = TemporaryStem(T.Base);
+    std::vector<std::string> Found;
+    while (const dirent* E = Sys.Readdir(Folder))
+        if (IsTemporaryName(E->d_name, Stem)) Found.push_back(T.Folder + "/" + E->d_name);
+    Sys.Closedir(Folder);
+    for (const std::string& Path : Found) {
+        struct stat St;
+        if (Path == Ours || Sys.Lstat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode) ||
+            St.st_uid != ::geteuid())
+            continue;
+        Fd F(Sys.Open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+        if (F.Get() >= 0 && Sys.Flock(F.Get(), LOCK_EX | LOCK_NB) == 0 &&
+            StillNamedBy(F.Get(), Path))
+            Sys.Unlink(Path.c_str());
+    }
+}
+
+// The refusals after which writing in place may still work.
+bool Refused(int Error) {
+    return Error == EACCES || Error == EPERM;
+}
+
+// The path the program was started from. Once its file is replaced or
+// removed the kernel names it "<path> (deleted)"; the program is still the
+// one started from <path>, and its settings file stays beside it.
+std::string ReadExecutablePath() {
+    std::string Native(PATH_MAX, '\0');
+    const ssize_t N = ::readlink("/proc/self/exe", Native.data(), Native.size());
+    if (N <= 0 || static_cast<size_t>(N) >= Native.size()) return std::string();
+    Native.resize(static_cast<size_t>(N));
+    constexpr std::string_view Deleted = " (deleted)";
+    if (Native.ends_with(Deleted)) {
+        // A file really named so, and still the one running, keeps its name.
+        struct stat Running, Named;
+        if (::stat("/proc/self/exe", &Running) != 0 || ::stat(Native.c_str(), &Named) != 0 ||
+            !SameFile(Running, Named))
+            Native.resize(Native.size() - Deleted.size());
+    }
+    return Native;
 }
 
 // Reads the regular file open as F, whose fstat gave St, to its end. The buffer
@@ -199,80 +500,75 @@ public:
     }
 
     void WriteFileFrom(const Text& Path, ByteSource& Source) override {
-        const std::string Named = ToHostPath(Path);
-        std::string Target = Named;
-        if (!ResolveLinks(Target)) throw EFCreateError::CannotCreate(Path);
-
-        // A rename would replace a file its owner made read-only, or a
-        // directory entry of another kind: refuse those as a plain open would.
-        struct stat Former;
-        bool Exists = ::lstat(Target.c_str(), &Former) == 0;
-        if (Exists && (!S_ISREG(Former.st_mode) || ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0))
-            throw EFCreateError::CannotCreate(Path);
-        // A dangling link is refused too: a save creates no file where a link points.
-        if (!Exists && (errno != ENOENT || Target != Named)) throw EFCreateError::CannotCreate(Path);
-
-        size_t Slash = Target.rfind('/');
-        std::string Dir = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash == 0 ? 1 : Slash);
-        std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-        // One fixed name: a temporary file left by a killed save is taken over by
-        // the next one, so they never pile up.
-        std::string Temp = (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." + Base + ".tmp";
-
-        mode_t Mode;
-        if (Exists) {
-            Mode = Former.st_mode & 07777;
-        } else {
-            mode_t Mask = ::umask(0);
-            ::umask(Mask);
-            Mode = 0666 & ~Mask;
-        }
-
-        // A save locks the temporary file from its creation until it is renamed
-        // into place. Another program saving the same file meanwhile is refused,
-        // as for a file held open, instead of removing or renaming the first
-        // one's half-written file; a killed save's lock goes with its process.
         const PosixCalls& Sys = SystemCalls();
-        Fd F(Sys.Open(Temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (F.Get() < 0 || ::flock(F.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamedBy(F.Get(), Temp))
+        SaveTarget T;
+        if (!ResolveTarget(ToHostPath(Path), T)) throw EFCreateError::CannotCreate(Path);
+        const bool Exists = T.File.Get() >= 0;
+
+        Temporary Tmp;
+        if (!CreateTemporary(T, Exists ? 0600 : 0666, Tmp)) {
+            if (Exists && Refused(Tmp.Error)) return WriteInPlace(Path, T, Source);
             throw EFCreateError::CannotCreate(Path);
-        // The lock lives as long as any descriptor of the open file, so this one
-        // keeps it past the close below, until the rename is done.
-        Fd Lock(::dup(F.Get()));
-        auto Fail = [&](auto Error) {
-            ::unlink(Temp.c_str());
-            throw Error;
-        };
-        if (Lock.Get() < 0 || ::ftruncate(F.Get(), 0) != 0) Fail(EFCreateError::CannotCreate(Path));
-        if (Sys.Fchmod(F.Get(), Mode) != 0) Fail(EFCreateError::CannotCreate(Path));
-        if (Exists && (Former.st_uid != ::geteuid() || Former.st_gid != ::getegid())) {
-            // Best effort: only a privileged process may give a file away.
-            [[maybe_unused]] int Ignored = ::fchown(F.Get(), Former.st_uid, Former.st_gid);
         }
-        bool Written = true;
+        auto Discard = [&] { Sys.Unlink(Tmp.Path.c_str()); };
+        if (Exists) {
+            const Kept K = KeepOwnerAndMode(T, Tmp.File.Get());
+            if (K != Kept::All) Discard();
+            // Replacing the file would take it from its owner or its group.
+            if (K == Kept::NotOwner) return WriteInPlace(Path, T, Source);
+            if (K == Kept::Failed) throw EFCreateError::CannotCreate(Path);
+        }
+
+        bool Written = false;
         try {
-            for (std::string_view Piece = Source.Next(); Written && !Piece.empty(); Piece = Source.Next())
-                Written = WriteAll(F.Get(), Piece);
+            Written = WriteAll(Tmp.File.Get(), Source);
         } catch (...) {
-            ::unlink(Temp.c_str());
+            Discard();
             throw;
         }
-        if (!Written || Sys.Fsync(F.Get()) != 0 || !F.Close()) Fail(EWriteError::WriteFailed());
-        if (Sys.Rename(Temp.c_str(), Target.c_str()) != 0) Fail(EFCreateError::CannotCreate(Path));
+        if (!Written || Sys.Fsync(Tmp.File.Get()) != 0 || !Tmp.File.Close()) {
+            Discard();
+            throw EWriteError::WriteFailed();
+        }
 
-        // Make the rename itself durable. The new file is in place whatever
-        // happens here, so a failure is not reported as a failed save.
-        Fd D(Sys.Open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-        if (D.Get() >= 0) Sys.Fsync(D.Get());
+        // Only the file the open reached is replaced, even if its name was
+        // taken meanwhile by something else.
+        if (Exists && !StillNamedBy(T.File.Get(), T.Path)) {
+            Discard();
+            throw EFCreateError::CannotCreate(Path);
+        }
+        if (Sys.Rename(Tmp.Path.c_str(), T.Path.c_str()) != 0) {
+            const int Error = errno;
+            if (!Exists || !Refused(Error)) {
+                Discard();
+                throw EFCreateError::CannotCreate(Path);
+            }
+            // The folder takes new files but not this replacement: the
+            // written copy goes over the file in place.
+            try {
+                FileSource Written(Tmp.Lock.Get());
+                WriteInPlace(Path, T, Written);
+            } catch (...) {
+                Discard();
+                throw;
+            }
+            Discard();
+            return;
+        }
+        SyncFolder(T.Folder);
+        RemoveLeftovers(T, Tmp.Path);
+    }
+
+    std::string ExecutableHostPath() override {
+        static const std::string Path = ReadExecutablePath();
+        return Path;
     }
 
     Text ExecutablePath() override {
-        std::string Native(PATH_MAX, '\0');
-        ssize_t N = ::readlink("/proc/self/exe", Native.data(), Native.size());
-        if (N <= 0 || static_cast<size_t>(N) >= Native.size()) return Text();
-        Native.resize(static_cast<size_t>(N));
+        const std::string Native = ExecutableHostPath();
         Text Path, Back;
-        if (!hostencoding::Utf8ToCp932(Native, Path) || !hostencoding::Cp932ToUtf8(Path, Back) || Back != Native)
+        if (!hostencoding::Utf8ToCp932(Native, Path) || !hostencoding::Cp932ToUtf8(Path, Back) ||
+            Back != Native)
             throw EPathEncoding::NotRepresentable(hostencoding::Utf8ToCp932Lossy(Native));
         return Path;
     }

@@ -69,7 +69,7 @@ void TParameter::SetExeName(const Text& Value) {
     if (fileName_.empty()) fileName_ = MakeDefaultFileName(exeName_, HostPathStyle());
 }
 
-int TParameter::GetLineCount() { return lines_->Count(); }
+int TParameter::GetLineCount() const { return lines_->Count(); }
 
 int TParameter::AddLine(const Text& S) {
     CheckLineText(S);

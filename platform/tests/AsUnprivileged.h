@@ -2,6 +2,7 @@
 // bits mean something even when the tests run as root.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,9 @@ inline void AsUnprivileged(const std::function<std::string()>& Body) {
     if (Child == 0) {
         ::close(Pipe[0]);
         std::string Problem;
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) Problem = "cannot drop privileges";
+        // Root's supplementary groups go too, or group bits would still let it in.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            Problem = "cannot drop privileges";
         if (Problem.empty()) Problem = Body();
         (void)!::write(Pipe[1], Problem.data(), Problem.size());
         ::_exit(0);

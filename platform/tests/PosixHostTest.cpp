@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,9 +19,17 @@ namespace fs = std::filesystem;
 
 // ファイル <path> を作成できません / ファイル <path> は開けません
 Text CannotCreate(const Text& Path) {
-    return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+    return "\x83t\x83@\x83"
+           "C\x83\x8B " +
+           Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 }
-Text CannotOpen(const Text& Path) { return "\x83t\x83@\x83" "C\x83\x8B " + Path + " \x82\xCD\x8A" "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1"; }
+Text CannotOpen(const Text& Path) {
+    return "\x83t\x83@\x83"
+           "C\x83\x8B " +
+           Path +
+           " \x82\xCD\x8A"
+           "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
+}
 
 // Expects Call to throw E with Message; returns what went wrong, if anything.
 template <typename E>
@@ -44,7 +52,8 @@ protected:
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> Names;
-        for (const auto& E : fs::directory_iterator(Dir.Path())) Names.push_back(E.path().filename());
+        for (const auto& E : fs::directory_iterator(Dir.Path()))
+            Names.push_back(E.path().filename());
         std::sort(Names.begin(), Names.end());
         return Names;
     }
@@ -64,12 +73,6 @@ TEST_F(PosixHostTest, WriteCreatesReplacesAndReadsBack) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"tool.ini"});  // no temporary file left
 }
 
-TEST_F(PosixHostTest, LeftoverTemporaryFileIsRemovedByTheNextSave) {
-    Dir.Write(".tool.ini.tmp", "half a save");
-    H.WriteFile(File, "x");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"tool.ini"});
-}
-
 TEST_F(PosixHostTest, WritesThroughLinksAndKeepsThem) {
     Dir.Write("real.ini", "old");
     fs::create_symlink("real.ini", Dir / "middle.ini");
@@ -87,7 +90,8 @@ TEST_F(PosixHostTest, RefusesWhatASaveMustNotReplace) {
     fs::create_symlink("loop.ini", Dir / "loop.ini");
     for (const char* Name : {"adir.ini", "dangling.ini", "loop.ini", "missing/tool.ini"}) {
         const std::string Path = Dir / Name;
-        EXPECT_EQ(Expect<EFCreateError>([&] { H.WriteFile(Path, "x"); }, CannotCreate(Path)), "") << Name;
+        EXPECT_EQ(Expect<EFCreateError>([&] { H.WriteFile(Path, "x"); }, CannotCreate(Path)), "")
+            << Name;
     }
     EXPECT_FALSE(fs::exists(Dir / "nowhere.ini"));
     EXPECT_TRUE(fs::is_directory(Dir / "adir.ini"));
@@ -96,8 +100,12 @@ TEST_F(PosixHostTest, RefusesWhatASaveMustNotReplace) {
 TEST_F(PosixHostTest, ReadFailuresAreOpenErrors) {
     fs::create_directory(Dir / "adir.ini");
     EXPECT_FALSE(H.FileExists(Dir / "adir.ini"));
-    EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / "adir.ini"); }, CannotOpen(Dir / "adir.ini")), "");
-    EXPECT_EQ(Expect<EFOpenError>([&] { H.ReadFile(Dir / "none.ini"); }, CannotOpen(Dir / "none.ini")), "");
+    EXPECT_EQ(
+        Expect<EFOpenError>([&] { H.ReadFile(Dir / "adir.ini"); }, CannotOpen(Dir / "adir.ini")),
+        "");
+    EXPECT_EQ(
+        Expect<EFOpenError>([&] { H.ReadFile(Dir / "none.ini"); }, CannotOpen(Dir / "none.ini")),
+        "");
 }
 
 // What a load sees, judged as FileExists judges: only a file that exists and will not open is an
@@ -127,11 +135,14 @@ TEST_F(PosixHostTest, PermissionsAreHonoured) {
     ::chmod((Dir / "locked.ini").c_str(), 0);
     AsUnprivileged([&]() -> std::string {
         // A read-only file in a folder we cannot write either.
-        std::string Problem = Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
+        std::string Problem =
+            Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
         if (Problem.empty())
-            Problem = Expect<EFCreateError>([&] { H.WriteFile(Dir / "fresh.ini", "new"); }, CannotCreate(Dir / "fresh.ini"));
+            Problem = Expect<EFCreateError>([&] { H.WriteFile(Dir / "fresh.ini", "new"); },
+                                            CannotCreate(Dir / "fresh.ini"));
         if (Problem.empty())
-            Problem = Expect<EFOpenError>([&] { H.ReadFile(Dir / "locked.ini"); }, CannotOpen(Dir / "locked.ini"));
+            Problem = Expect<EFOpenError>([&] { H.ReadFile(Dir / "locked.ini"); },
+                                          CannotOpen(Dir / "locked.ini"));
         if (Problem.empty())
             Problem = Expect<EFOpenError>([&] { H.ReadFileIfExists(Dir / "locked.ini"); },
                                           CannotOpen(Dir / "locked.ini"));
@@ -145,7 +156,9 @@ TEST_F(PosixHostTest, ReadOnlyFileInAWritableFolderIsNotReplaced) {
     Dir.Write("tool.ini", "former");
     ::chmod(Dir.Path().c_str(), 0777);
     ::chmod(File.c_str(), 0444);
-    AsUnprivileged([&] { return Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File)); });
+    AsUnprivileged([&] {
+        return Expect<EFCreateError>([&] { H.WriteFile(File, "new"); }, CannotCreate(File));
+    });
     EXPECT_EQ(Dir.Read("tool.ini"), "former");
 }
 
@@ -154,8 +167,12 @@ TEST_F(PosixHostTest, PathsTheHostCannotNameAreRefused) {
     for (const Text& Name : {Text("\x81"), Text("\xED\x40.ini")}) {
         const Text Path = Dir.Path() + "/" + Name;
         // ファイル名 <path> はこのシステムでは使えません
-        const Text Message = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC " + Path +
-                             " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83" "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+        const Text Message =
+            "\x83t\x83@\x83"
+            "C\x83\x8B\x96\xBC " +
+            Path +
+            " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83"
+            "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.WriteFile(Path, "x"); }, Message), "") << Name;
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.FileExists(Path); }, Message), "") << Name;
     }
@@ -173,6 +190,34 @@ TEST(PosixHostExecutableTest, ExecutablePathIsThisTestProgram) {
     const Text Path = Host::Default().ExecutablePath();
     EXPECT_EQ(fs::path(Path).filename(), "korvel_platform_tests");
     EXPECT_TRUE(fs::path(Path).is_absolute());
+}
+
+// The program's path stays the one it was started from when its file is
+// removed or replaced while it runs (the kernel then adds " (deleted)"), and
+// a file really named so keeps its name.
+TEST(PosixHostExecutableTest, ExecutablePathOutlivesTheExecutablesFile) {
+    TempDir Dir;
+    struct Case {
+        const char* Name;
+        const char* Action;
+    };
+    const Case Cases[] = {
+        {"tool", "remove"}, {"tool", "replace"}, {"tool", "keep"}, {"tool (deleted)", "keep"}};
+    for (const Case& C : Cases) {
+        const std::string Copy = Dir / C.Name;
+        fs::copy_file(KORVEL_PATH_PROBE, Copy, fs::copy_options::overwrite_existing);
+        fs::permissions(Copy, fs::perms::owner_all);
+        const std::string Command = "'" + Copy + "' " + C.Action;
+        FILE* Out = ::popen(Command.c_str(), "r");
+        ASSERT_NE(Out, nullptr);
+        std::string Printed;
+        char Buffer[512];
+        for (size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, Out)) > 0;)
+            Printed.append(Buffer, N);
+        EXPECT_EQ(::pclose(Out), 0) << C.Name << ", " << C.Action;
+        EXPECT_EQ(Printed, Copy) << C.Name << ", " << C.Action;
+        fs::remove(Copy);
+    }
 }
 
 }  // namespace

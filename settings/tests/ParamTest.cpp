@@ -133,6 +133,7 @@ TEST_F(ParamTest, LineBreaksAndNulAreRefused) {
     EXPECT_EQ(Saved(), "A=1\r\n");
     try {
         Param.AddLine("\n");
+        ADD_FAILURE() << "no error for a line break";
     } catch (const EInvalidLine& E) {
         // 改行文字と NUL 文字は行に入れられません
         EXPECT_EQ(E.Message(),
@@ -151,6 +152,11 @@ TEST_F(ParamTest, TypedReads) {
     const std::pair<const char*, bool> Booleans[] = {{"Yes", true}, {"Lower", false}, {"One", false}};
     for (const auto& [Name, Value] : Booleans) EXPECT_EQ(Param.ReadBoolean(Name), Value) << Name;
     EXPECT_EQ(Param.ReadValue("hex"), "$1F");
+    // Reads, the line count among them, work on a component seen as const.
+    const TParameter& View = Param;
+    EXPECT_EQ(View.Count(), 12);
+    EXPECT_EQ(View.GetLineCount(), 12);
+    EXPECT_EQ(View.ReadInteger("Left"), 193);
 
     // A missing entry, an empty one and a line without '=' are reported the same way.
     for (const char* Name : {"Missing", "Empty", "Header", "Yes ", "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A"}) {

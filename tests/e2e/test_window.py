@@ -6,8 +6,10 @@ manager, real keystrokes, and the settings file on disk.
     test_window.py --list            the test names, one per line
 """
 import os
+import shutil
 import signal
 import sys
+import tempfile
 import unittest
 
 import desktop as d
@@ -139,11 +141,12 @@ class WindowTest(unittest.TestCase):
         self.close_and_wait(p, w)
         self.assertEqual(p.entries()["Left"], "-1")
 
-    def test_read_only_folder_refuses_the_close_and_the_window_stays(self):
+    def test_read_only_folder_and_file_refuse_the_close_and_the_window_stays(self):
         # As root every folder is writable; the program then runs as nobody.
         p = self.program(as_nobody=os.geteuid() == 0)
         p.write_ini(*seven_lines((50, 60, 400, 300)).decode("cp932").split("\r\n")[:-1])
         before = p.read_ini()
+        os.chmod(p.ini, 0o444)
         os.chmod(p.folder, 0o555)
         p.start()
         w = p.window()
@@ -156,10 +159,29 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.desktop.windows_named("FrameForm"), [w])
         self.assertEqual(p.read_ini(), before)
 
-        # Once the folder is writable again the next close goes ahead.
-        os.chmod(p.folder, 0o755)
+        # Once the file is writable the next close goes ahead, written in
+        # place: the folder still takes no new file.
+        os.chmod(p.ini, 0o644)
         self.close_and_wait(p, w)
         self.assertEqual(p.read_ini(), seven_lines(moved))
+        self.assertEqual(sorted(os.listdir(p.folder)), ["korvel", "korvel.ini", "korvel.log"])
+
+    def test_folder_code_page_932_cannot_name_shows_one_error_then_a_window_that_closes(self):
+        parent = tempfile.mkdtemp(prefix="korvel-e2e-")
+        self.addCleanup(shutil.rmtree, parent, True)
+        folder = os.path.join(parent, "josé")
+        os.mkdir(folder)
+        self.desktop.bind_keys_for("abc")
+        p = self.program(folder=folder).start()
+        self.dismiss_error_box()
+        w = p.window()
+        self.assertEqual(self.desktop.windows_named("korvel"), [], "a second error box")
+        self.desktop.activate(w)
+        self.desktop.type("abc")
+        self.assertTrue(p.running())
+        # Nothing is saved: the settings file's place cannot be named here.
+        self.close_and_wait(p, w)
+        self.assertEqual(sorted(os.listdir(folder)), ["korvel", "korvel.log"])
 
     # ---- the ways a window is closed -------------------------------------
 

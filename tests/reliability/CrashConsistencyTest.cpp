@@ -80,7 +80,9 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
             ASSERT_EQ(Left, std::vector<std::string>{"tool.ini"}) << "kill " << Kill;
             continue;
         }
-        ASSERT_EQ(Left, (std::vector<std::string>{".tool.ini.tmp", "tool.ini"})) << "kill " << Kill;
+        ASSERT_EQ(Left.size(), 2u) << "kill " << Kill;
+        ASSERT_TRUE(IsTemporaryOf(Left[0], "tool.ini")) << "kill " << Kill << " left " << Left[0];
+        ASSERT_EQ(Left[1], "tool.ini") << "kill " << Kill;
         ++TempsLeft;
         SmallList.Save();
         ASSERT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << "kill " << Kill;

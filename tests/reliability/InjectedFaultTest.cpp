@@ -3,6 +3,7 @@
 // must leave the former file exactly as it was, no temporary file behind, the
 // component's lines as they were, and raise the error it promises, word for word.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -42,7 +43,19 @@ int Failing(int Error) {
 
 // Each replacement fails in a way the real call can.
 int OpenTempFails(const char* Path, int Flags, mode_t Mode) {
+    return Flags & O_CREAT ? Failing(EDQUOT) : ::open(Path, Flags, Mode);
+}
+// The folder takes no new file (no write permission on it).
+int OpenTempRefused(const char* Path, int Flags, mode_t Mode) {
     return Flags & O_CREAT ? Failing(EACCES) : ::open(Path, Flags, Mode);
+}
+int OpenTempTakenOnce(const char* Path, int Flags, mode_t Mode) {
+    return Flags & O_CREAT && Faults::Calls++ == 0 ? Failing(EEXIST) : ::open(Path, Flags, Mode);
+}
+// The settings file itself, opened for writing through its path.
+int OpenTargetFails(const char* Path, int Flags, mode_t Mode) {
+    return (Flags & O_ACCMODE) == O_WRONLY && !(Flags & O_CREAT) ? Failing(EACCES)
+                                                                 : ::open(Path, Flags, Mode);
 }
 int OpenFolderFails(const char* Path, int Flags, mode_t Mode) {
     return Flags & O_DIRECTORY ? Failing(EMFILE) : ::open(Path, Flags, Mode);
@@ -50,8 +63,40 @@ int OpenFolderFails(const char* Path, int Flags, mode_t Mode) {
 int OpenForReadingFails(const char*, int, mode_t) {
     return Failing(EACCES);
 }
+int LstatFails(const char*, struct stat*) {
+    return Failing(EACCES);
+}
+int FstatFails(int, struct stat*) {
+    return Failing(EIO);
+}
+int FlockHeldElsewhere(int, int) {
+    return Failing(EWOULDBLOCK);
+}
+// The settings file's lock comes first, the temporary file's second.
+int FlockOfTempFails(int Fd, int Operation) {
+    return Faults::Calls++ == 1 ? Failing(ENOLCK) : ::flock(Fd, Operation);
+}
+int FlockOfTempHeldOnce(int Fd, int Operation) {
+    return Faults::Calls++ == 1 ? Failing(EWOULDBLOCK) : ::flock(Fd, Operation);
+}
+int DupFails(int) {
+    return Failing(EMFILE);
+}
 int FchmodFails(int, mode_t) {
     return Failing(EPERM);
+}
+int FchownFails(int, uid_t, gid_t) {
+    return Failing(EPERM);
+}
+int FtruncateFails(int, off_t) {
+    return Failing(EIO);
+}
+ssize_t PreadFails(int, void*, size_t, off_t) {
+    return Failing(EIO);
+}
+DIR* FdopendirFails(int) {
+    errno = ENOMEM;
+    return nullptr;
 }
 ssize_t WriteFailsAtOnce(int, const void*, size_t) {
     return Failing(ENOSPC);
@@ -77,6 +122,10 @@ int CloseFails(int Fd) {
 int RenameFails(const char*, const char*) {
     return Failing(EXDEV);
 }
+// Replacing the file is refused (a folder that protects others' files).
+int RenameRefused(const char*, const char*) {
+    return Failing(EPERM);
+}
 ssize_t ReadFailsHalfWay(int Fd, void* Buffer, size_t) {
     return Faults::Calls++ == 0 ? ::read(Fd, Buffer, 3) : Failing(EIO);
 }
@@ -91,42 +140,100 @@ protected:
         Dir.Write("tool.ini", model::WriteLines(Former));
         Fill(Newer);
     }
-    // The former file untouched, nothing else in the folder, the lines unchanged.
-    void ExpectNothingChanged(const std::string& Case) {
-        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << Case;
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Case;
-        EXPECT_EQ(LinesOf(P), Newer) << Case;
-    }
 };
 
+// Each step of a save made to fail: resolving the file, creating and locking
+// the temporary file, writing and syncing it, the replacement, syncing the
+// folder, clearing leftovers, and the writing in place that stands in where
+// no new file can be put in the file's place.
 TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
+    enum Left { TheFormer, TheNewer, Emptied };
     struct Case {
         const char* Name;
         void (*Install)(PosixCalls&);
         model::Outcome Expected;  // an empty Error: the save succeeds
+        Left After;               // what the file holds afterwards
+        bool OthersFile = false;  // the file belongs to another user
     };
     const Case Cases[] = {
+        {"file's status cannot be read", [](PosixCalls& C) { C.Lstat = LstatFails; },
+         model::CannotCreate(Path), TheFormer},
+        {"file cannot be opened for writing", [](PosixCalls& C) { C.Open = OpenTargetFails; },
+         model::CannotCreate(Path), TheFormer},
+        {"opened file's status cannot be read", [](PosixCalls& C) { C.Fstat = FstatFails; },
+         model::CannotCreate(Path), TheFormer},
+        {"another program is saving the file", [](PosixCalls& C) { C.Flock = FlockHeldElsewhere; },
+         model::CannotCreate(Path), TheFormer},
         {"temporary file cannot be created", [](PosixCalls& C) { C.Open = OpenTempFails; },
-         model::CannotCreate(Path)},
+         model::CannotCreate(Path), TheFormer},
+        {"temporary file cannot be locked", [](PosixCalls& C) { C.Flock = FlockOfTempFails; },
+         model::CannotCreate(Path), TheFormer},
+        {"temporary file's lock cannot be kept", [](PosixCalls& C) { C.Dup = DupFails; },
+         model::CannotCreate(Path), TheFormer},
         {"permission bits cannot be set", [](PosixCalls& C) { C.Fchmod = FchmodFails; },
-         model::CannotCreate(Path)},
+         model::CannotCreate(Path), TheFormer},
         {"first write fails", [](PosixCalls& C) { C.Write = WriteFailsAtOnce; },
-         model::WriteFailed()},
+         model::WriteFailed(), TheFormer},
         {"write fails half-way", [](PosixCalls& C) { C.Write = WriteFailsHalfWay; },
-         model::WriteFailed()},
-        {"flush fails", [](PosixCalls& C) { C.Fsync = FsyncOfFileFails; }, model::WriteFailed()},
+         model::WriteFailed(), TheFormer},
+        {"flush fails", [](PosixCalls& C) { C.Fsync = FsyncOfFileFails; }, model::WriteFailed(),
+         TheFormer},
         {"close reports a write error", [](PosixCalls& C) { C.Close = CloseFails; },
-         model::WriteFailed()},
-        {"rename fails", [](PosixCalls& C) { C.Rename = RenameFails; }, model::CannotCreate(Path)},
-        // Once the new file is in place the save has happened; these are not failures.
+         model::WriteFailed(), TheFormer},
+        {"rename fails", [](PosixCalls& C) { C.Rename = RenameFails; }, model::CannotCreate(Path),
+         TheFormer},
+        {"rename refused, the written copy cannot be read back",
+         [](PosixCalls& C) {
+             C.Rename = RenameRefused;
+             C.Pread = PreadFails;
+         },
+         model::WriteFailed(), TheFormer},
+        {"in place: the file cannot be emptied",
+         [](PosixCalls& C) {
+             C.Open = OpenTempRefused;
+             C.Ftruncate = FtruncateFails;
+         },
+         model::CannotCreate(Path), TheFormer},
+        // Writing in place is not proof against a failure part-way: the
+        // former contents are gone once the file has been emptied.
+        {"in place: the write fails",
+         [](PosixCalls& C) {
+             C.Open = OpenTempRefused;
+             C.Write = WriteFailsAtOnce;
+         },
+         model::WriteFailed(), Emptied},
+        {"in place: the flush fails",
+         [](PosixCalls& C) {
+             C.Open = OpenTempRefused;
+             C.Fsync = FsyncOfFileFails;
+         },
+         model::WriteFailed(), TheNewer},
+        // Saves that succeed.
         {"write interrupted by a signal", [](PosixCalls& C) { C.Write = WriteInterruptedOnce; },
-         model::Ok()},
+         model::Ok(), TheNewer},
+        {"temporary name taken, another one is tried",
+         [](PosixCalls& C) { C.Open = OpenTempTakenOnce; }, model::Ok(), TheNewer},
+        {"temporary file held by a save clearing leftovers, another one is tried",
+         [](PosixCalls& C) { C.Flock = FlockOfTempHeldOnce; }, model::Ok(), TheNewer},
+        {"no new file in the folder: written in place",
+         [](PosixCalls& C) { C.Open = OpenTempRefused; }, model::Ok(), TheNewer},
+        {"rename refused: written in place", [](PosixCalls& C) { C.Rename = RenameRefused; },
+         model::Ok(), TheNewer},
+        {"another user's file that cannot be given back: written in place",
+         [](PosixCalls& C) { C.Fchown = FchownFails; }, model::Ok(), TheNewer, true},
+        // Once the new file is in place the save has happened; these are not failures.
         {"folder cannot be opened to flush it", [](PosixCalls& C) { C.Open = OpenFolderFails; },
-         model::Ok()},
-        {"folder flush fails", [](PosixCalls& C) { C.Fsync = FsyncOfFolderFails; }, model::Ok()},
+         model::Ok(), TheNewer},
+        {"folder flush fails", [](PosixCalls& C) { C.Fsync = FsyncOfFolderFails; }, model::Ok(),
+         TheNewer},
+        {"folder cannot be listed for leftovers",
+         [](PosixCalls& C) { C.Fdopendir = FdopendirFails; }, model::Ok(), TheNewer},
     };
     for (const Case& C : Cases) {
+        if (C.OthersFile && ::geteuid() != 0) continue;  // only root can give the file away
         Dir.Write("tool.ini", model::WriteLines(Former));
+        const uid_t Owner = C.OthersFile ? 65534 : ::geteuid();
+        ASSERT_EQ(::chown(Path.c_str(), Owner, static_cast<gid_t>(-1)), 0) << C.Name;
         model::Outcome Got;
         {
             Faults F;
@@ -134,12 +241,13 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
             Got = Outcome([&] { P.Save(); });
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
-        if (C.Expected.Error.empty()) {
-            EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Newer)) << C.Name;
-            EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
-        } else {
-            ExpectNothingChanged(C.Name);
-        }
+        const std::string Want[] = {model::WriteLines(Former), model::WriteLines(Newer), ""};
+        EXPECT_EQ(Dir.Read("tool.ini"), Want[C.After]) << C.Name;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
+        struct stat St;
+        ASSERT_EQ(::stat(Path.c_str(), &St), 0) << C.Name;
+        EXPECT_EQ(St.st_uid, Owner) << C.Name;
+        EXPECT_EQ(LinesOf(P), Newer) << C.Name;
     }
 }
 
@@ -225,8 +333,8 @@ TEST_F(InjectedFaultTest, PermissionsRefused) {
         for (const std::string& L : Newer) Q.AddLine(L);
         Q.SetDir(Folder);
         Q.SetFileName("tool.ini");
-        Check("read-only folder", Outcome([&] { Q.Save(); }),
-              model::CannotCreate(Folder + "/tool.ini"));
+        // Written in place, as the folder takes no new file.
+        Check("read-only folder, writable file", Outcome([&] { Q.Save(); }), model::Ok());
         Q.SetDir(Dir.Path());
         Q.SetFileName("readonlyfile.ini");
         Check("read-only file", Outcome([&] { Q.Save(); }),
@@ -239,7 +347,7 @@ TEST_F(InjectedFaultTest, PermissionsRefused) {
             Problems += "the lines changed\n";
         return Problems;
     });
-    EXPECT_EQ(Dir.Read("readonly/tool.ini"), model::WriteLines(Former));
+    EXPECT_EQ(Dir.Read("readonly/tool.ini"), model::WriteLines(Newer));
     EXPECT_EQ(Dir.Read("readonlyfile.ini"), model::WriteLines(Former));
     EXPECT_EQ(Entries(Folder), std::vector<std::string>{"tool.ini"});
 }
@@ -311,6 +419,35 @@ TEST_F(InjectedFaultTest, AChainOfLinksIsFollowedAndKept) {
         EXPECT_TRUE(fs::is_symlink(Dir / Link)) << Link;
     EXPECT_EQ(Entries(Dir.Path()),
               (std::vector<std::string>{"first.ini", "real.ini", "second.ini", "tool.ini"}));
+}
+
+// The steps the table above cannot reach: a link on the way to the file that
+// cannot be read, and a temporary file that cannot be removed after a failed
+// write, which the next save then removes as a leftover.
+TEST_F(InjectedFaultTest, ALinkThatCannotBeReadAndATemporaryFileThatCannotBeRemoved) {
+    fs::rename(Path, Dir / "real.ini");
+    fs::create_symlink("real.ini", Path);
+    {
+        Faults F;
+        F.Use().Readlink = [](const char*, char*, size_t) -> ssize_t { return Failing(EIO); };
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Path));
+    }
+    EXPECT_EQ(Dir.Read("real.ini"), model::WriteLines(Former));
+    EXPECT_TRUE(fs::is_symlink(Path));
+
+    {
+        Faults F;
+        F.Use().Write = WriteFailsAtOnce;
+        F.Use().Unlink = [](const char*) { return Failing(EBUSY); };
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    }
+    EXPECT_EQ(Dir.Read("real.ini"), model::WriteLines(Former));
+    const auto Left = Entries(Dir.Path());
+    ASSERT_EQ(Left.size(), 3u);
+    EXPECT_TRUE(IsTemporaryOf(Left[0], "real.ini")) << Left[0];
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    EXPECT_EQ(Dir.Read("real.ini"), model::WriteLines(Newer));
+    EXPECT_EQ(Entries(Dir.Path()), (std::vector<std::string>{"real.ini", "tool.ini"}));
 }
 
 // Another process that has the file open keeps reading the former contents,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -31,6 +32,17 @@ inline std::vector<std::string> Entries(const std::string& Folder) {
         Names.push_back(E.path().filename());
     std::sort(Names.begin(), Names.end());
     return Names;
+}
+
+// True when Name is that of a save's temporary file for File: "." File "."
+// six letters or digits ".tmp".
+inline bool IsTemporaryOf(const std::string& Name, const std::string& File) {
+    const std::string Stem = "." + File + ".";
+    if (Name.size() != Stem.size() + 10 || Name.compare(0, Stem.size(), Stem) != 0 ||
+        Name.compare(Name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    return std::all_of(Name.begin() + Stem.size(), Name.end() - 4,
+                       [](unsigned char C) { return std::isalnum(C) != 0; });
 }
 
 // Every line P holds, seen through a save to a file of its own beside the

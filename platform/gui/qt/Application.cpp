@@ -29,12 +29,7 @@ public:
         try {
             return QApplication::notify(Receiver, Event);
         } catch (...) {
-            try {
-                owner_.HandleException();
-            } catch (const std::exception& E) {
-                // The box itself failed (out of memory): stderr is all that is left.
-                std::fprintf(stderr, "korvel: cannot show an error: %s\n", E.what());
-            }
+            owner_.HandleException();
             return false;
         }
     }
@@ -60,6 +55,9 @@ struct TApplication::Impl {
     std::unique_ptr<TGuardedApplication> qt;
     std::unique_ptr<TFormWindow> mainWindow;
     std::unique_ptr<TSessionEnd> sessionEnd;
+    // Worked out once, at start, from the system's own form of the path, so
+    // that showing an error never depends on code page 932 holding it.
+    QString title;
 };
 
 TApplication::TApplication(int argc, char* argv[]) : TComponent(nullptr), impl_(new Impl) {
@@ -68,6 +66,8 @@ TApplication::TApplication(int argc, char* argv[]) : TComponent(nullptr), impl_(
     PreferX11OnWayland();
     impl_->qt = std::make_unique<TGuardedApplication>(impl_->argc, impl_->argv, *this);
     impl_->qt->setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+    impl_->title = ApplicationTitle(
+        QFile::decodeName(QByteArray::fromStdString(Host::Default().ExecutableHostPath())));
 }
 
 TApplication::~TApplication() {
@@ -122,25 +122,34 @@ Text TApplication::ExeName() const {
 }
 
 Text TApplication::Title() const {
-    return textcodec::ToText(ApplicationTitle(textcodec::ToQString(ExeName())));
+    return textcodec::ToText(impl_->title);
 }
 
 void TApplication::ShowException(const Exception& E) {
     QWidget* Parent =
         impl_->mainWindow && impl_->mainWindow->isVisible() ? impl_->mainWindow.get() : nullptr;
-    QMessageBox Box(QMessageBox::Critical, textcodec::ToQString(Title()),
+    QMessageBox Box(QMessageBox::Critical, impl_->title,
                     textcodec::ToQString(WithFinalPeriod(E.Message())), QMessageBox::Ok, Parent);
     Box.exec();
 }
 
-void TApplication::HandleException() {
+void TApplication::HandleException() noexcept {
+    // Nothing may leave here: it runs inside the handlers that keep errors
+    // out of Qt's event loop, where one more exception would end the program.
     try {
-        throw;
-    } catch (const Exception& E) {
-        ShowException(E);
+        try {
+            throw;
+        } catch (const Exception& E) {
+            ShowException(E);
+        } catch (const std::exception& E) {
+            ShowException(Exception(E.what()));
+        } catch (...) {
+            ShowException(Exception("Unknown exception"));
+        }
     } catch (const std::exception& E) {
-        ShowException(Exception(E.what()));
+        // The box itself failed (out of memory): stderr is all that is left.
+        std::fprintf(stderr, "korvel: cannot show an error: %s\n", E.what());
     } catch (...) {
-        ShowException(Exception("Unknown exception"));
+        std::fputs("korvel: cannot show an error\n", stderr);
     }
 }

@@ -38,7 +38,9 @@ public:
 
     // Makes the file hold exactly Bytes, atomically: a reader sees the former
     // contents or the new ones, never a mixture, and on any failure the former
-    // file is left as it was and no temporary file remains.
+    // file is left as it was and no temporary file remains. A host may fall
+    // back to writing an existing file in place where no file can be put in
+    // its place (a folder the user may not write); that is not atomic.
     // Throws EFCreateError when the file cannot be created or replaced, and
     // EWriteError when writing fails once it has begun.
     virtual void WriteFile(const Text& Path, std::string_view Bytes) = 0;
@@ -48,8 +50,15 @@ public:
     virtual void WriteFileFrom(const Text& Path, ByteSource& Source);
 
     // The full path of the running executable, or empty when the process has
-    // no application to speak of.
+    // no application to speak of. It is the path the program was started
+    // from, even once that file has been replaced or removed.
+    // Throws EPathEncoding when code page 932 cannot hold the path.
     virtual Text ExecutablePath() = 0;
+
+    // The same path in the system's own form (UTF-8 on POSIX), which never
+    // fails: for what must work whatever the path holds, such as the
+    // application's title. Empty for a host that has no such form.
+    virtual std::string ExecutableHostPath();
 
     // The real operating system.
     static Host& Default();

@@ -53,9 +53,9 @@ public:
     const Text& ExeName() const noexcept { return exeName_; }
     void SetExeName(const Text& Value);
     // The number of lines, entries or not (through GetLineCount).
-    int Count() { return GetLineCount(); }
+    int Count() const { return GetLineCount(); }
 
-    virtual int GetLineCount();
+    virtual int GetLineCount() const;
     // Appends S; returns its index. EInvalidLine for CR, LF or NUL in S.
     virtual int AddLine(const Text& S);
     // Sets ExeName to the running executable's path and calls Load; does

@@ -40,18 +40,21 @@ public:
 
     TForm* MainForm() const noexcept { return mainForm_; }
 
-    // The running executable's full path.
+    // The running executable's full path. EPathEncoding when code page 932
+    // cannot hold it.
     Text ExeName() const;
     // The executable's file name up to its first ".", every letter after the
-    // first in lower case: "korvel" for /opt/korvel/korvel.
+    // first in lower case: "korvel" for /opt/korvel/korvel. Worked out once
+    // when the application starts; never fails, whatever the path holds.
     Text Title() const;
 
     // Shows E's message in a modal box with the stop icon and an OK button,
     // titled with Title(); a "." is appended when the message's last
     // character sorts after "." in byte order.
     void ShowException(const Exception& E);
-    // Within a catch block: shows the exception being handled.
-    void HandleException();
+    // Within a catch block: shows the exception being handled. Never throws:
+    // when even the box fails, the error goes to stderr.
+    void HandleException() noexcept;
 
 private:
     void FormCreated(TForm* Form);
