@@ -479,7 +479,9 @@ public:
         struct stat St;
         if (F.Get() < 0) {
             // As FileExists would judge it: a file that exists but will not open is an error,
-            // anything else (nothing there, a path through a non-folder) is no file.
+            // anything else (nothing there, a path through a non-folder) is no file. Only an
+            // error that does not already say which needs a stat to tell.
+            if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
             if (::stat(Native.c_str(), &St) == 0 && S_ISREG(St.st_mode))
                 throw EFOpenError::CannotOpen(Path);
             return std::nullopt;
