@@ -29,5 +29,10 @@ install(FILES
 
 # Relative to the .pc file, so that an install with --prefix finds itself.
 file(RELATIVE_PATH KORVEL_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+# What the static libraries need of the system beyond the C++ runtime.
+set(KORVEL_PC_SYSTEM_LIBS "")
+if(WIN32)
+    set(KORVEL_PC_SYSTEM_LIBS " -ladvapi32")
+endif()
 configure_file(cmake/korvel-settings.pc.in ${CMAKE_CURRENT_BINARY_DIR}/korvel-settings.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/korvel-settings.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

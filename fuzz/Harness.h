@@ -10,15 +10,16 @@
 #include <string>
 #include <utility>
 
+#include "HostPath.h"
 #include "Model.h"
 #include "korvel/settings/Param.h"
 
 namespace harness {
 
 // Where the fuzzed component keeps its settings file.
-inline const Text SettingsDir = "/s";
+inline const Text SettingsDir = HostPath("/s");
 inline const Text SettingsName = "tool.ini";
-inline const Text SettingsPath = "/s/tool.ini";
+inline const Text SettingsPath = HostPath("/s/tool.ini");
 
 class MemoryHost : public Host {
 public:
@@ -106,12 +107,12 @@ model::Outcome Run(Op&& Call) {
 // offers no other view of its lines. Dir and FileName come back as they were.
 inline model::Lines LinesOf(TParameter& P, MemoryHost& Files) {
     const Text Dir = P.Dir(), Name = P.FileName();
-    P.SetDir("/observe");
+    P.SetDir(HostPath("/observe"));
     P.SetFileName("lines.ini");
     P.Save();
     P.SetDir(Dir);
     P.SetFileName(Name);
-    const auto It = Files.Files.find("/observe/lines.ini");
+    const auto It = Files.Files.find(HostPath("/observe/lines.ini"));
     const model::Lines L = model::ReadLines(It->second);
     // Lines never hold a line break, so the saved bytes must be exactly these lines.
     if (model::WriteLines(L) != It->second)

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     for (const fs::path& Path : Inputs) {
         std::ifstream In(Path, std::ios::binary);
         const std::string Bytes(std::istreambuf_iterator<char>(In), {});
-        std::fprintf(stderr, "%s\n", Path.c_str());
+        std::fprintf(stderr, "%s\n", Path.string().c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
     }
     std::printf("%zu inputs replayed\n", Inputs.size());

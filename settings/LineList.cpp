@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "NameFold.h"
+#include "Prefetch.h"
 #include "Words.h"
 
 namespace {
@@ -152,17 +153,22 @@ void LineList::ShiftLines(std::int32_t From, std::int32_t Delta) noexcept {
     // Four line numbers at a time (the index has a power of two of at least 16 slots): this
     // pass is what an insert or delete adds to moving the line references, and a plain loop of
     // compare-and-add is left unvectorised at -O2.
-    using Four = std::int32_t __attribute__((vector_size(16)));
     // Line numbers are kept less the base; the base goes into each of them on the way.
-    const Four Start = Four{} + (From - base_), By = Four{} + Delta, Base = Four{} + base_;
     std::int32_t* const Lines = lines_.data();
     const std::size_t Size = lines_.size();
+#if defined(__GNUC__) || defined(__clang__)
+    using Four = std::int32_t __attribute__((vector_size(16)));
+    const Four Start = Four{} + (From - base_), By = Four{} + Delta, Base = Four{} + base_;
     for (std::size_t I = 0; I < Size; I += 4) {
         Four L;
         std::memcpy(&L, Lines + I, sizeof L);
         L += ((L >= Start) & By) + Base;
         std::memcpy(Lines + I, &L, sizeof L);
     }
+#else
+    for (std::size_t I = 0; I < Size; ++I)
+        Lines[I] += (Lines[I] >= From - base_ ? Delta : 0) + base_;
+#endif
     base_ = 0;
 }
 
@@ -405,8 +411,8 @@ void LineList::BuildIndex() const {
         const std::string_view Name = NameOf(Line(I), IsEntry);
         if (!IsEntry) continue;
         const std::uint64_t Hash = namefold::NameHash(Name);
-        __builtin_prefetch(&slots_[Hash & Mask], 1);
-        __builtin_prefetch(&lines_[Hash & Mask], 1);
+        PrefetchForWrite(&slots_[Hash & Mask]);
+        PrefetchForWrite(&lines_[Hash & Mask]);
         Pending& Next = Queue[Queued % Ahead];
         if (Queued >= Ahead) IndexInsert(Next.Line, Next.Name, Next.Hash);
         Next = Pending{I, Hash, Name};

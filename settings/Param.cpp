@@ -97,16 +97,23 @@ void TParameter::DeleteLine(int Index) {
 
 Text TParameter::SettingsPath() const { return MakeSettingsPath(dir_, fileName_, HostPathStyle()); }
 
+// The settings path, refused when joining Dir to FileName would change what Dir names.
+Text TParameter::CheckedSettingsPath() const {
+    const Text Path = SettingsPath();
+    if (!JoinsFaithfully(dir_)) throw EPathEncoding::NotRepresentable(Path);
+    return Path;
+}
+
 void TParameter::Load() {
     if (dir_.empty() || fileName_.empty()) return;
-    std::optional<std::string> Bytes = host_.ReadFileIfExists(SettingsPath());
+    std::optional<std::string> Bytes = host_.ReadFileIfExists(CheckedSettingsPath());
     if (Bytes) lines_->Assign(std::move(*Bytes));
 }
 
 void TParameter::Save() {
     if (dir_.empty() || fileName_.empty()) return;
     LineSource Source(*lines_);
-    host_.WriteFileFrom(SettingsPath(), Source);
+    host_.WriteFileFrom(CheckedSettingsPath(), Source);
 }
 
 Text TParameter::ReadValue(const Text& Name) const {

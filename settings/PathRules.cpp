@@ -71,3 +71,9 @@ Text MakeSettingsPath(const Text& Dir, const Text& FileName, PathStyle Style) {
         !Dir.empty() && Dir.back() == Sep && cp932::CharLength(Dir, cp932::LastCharStart(Dir)) == 1;
     return EndsInSeparator ? Dir + FileName : Dir + Sep + FileName;
 }
+
+bool JoinsFaithfully(const Text& Dir) {
+    if (Dir.empty()) return true;
+    const std::size_t Last = cp932::LastCharStart(Dir);
+    return !(cp932::CharLength(Dir, Last) == 1 && cp932::IsLeadByte(static_cast<unsigned char>(Dir[Last])));
+}

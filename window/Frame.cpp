@@ -24,13 +24,13 @@ const TForm::TDefinition FrameFormDefinition{
     .Bounds = {193, 126, 465, 350},
     .Caption = "FrameForm",
     .Color = clBtnFace,
-    .Font = {.Charset = SHIFTJIS_CHARSET, .Color = clWindowText, .Height = -12, .Name = PGothic},
+    .Font = {.Charset = TFontCharset::ShiftJis, .Color = clWindowText, .Height = -12, .Name = PGothic},
     .PixelsPerInch = 96,
     .TextHeight = 12,
 };
 
 // The bold font of the three captions above the panels and the field.
-const TFont CaptionFont{.Charset = SHIFTJIS_CHARSET,
+const TFont CaptionFont{.Charset = TFontCharset::ShiftJis,
                         .Color = clWindowText,
                         .Height = -16,
                         .Name = PGothic,
@@ -103,7 +103,7 @@ const TEdit::TDefinition Edit1Definition{
         "\x96\x56\x8E\xE5\x82\xAA\x9B\xA0\x95\x97\x82\xC9\x8F\xE3\x8E\xE8\x82\xC9\x89\xE6"
         "\x82\xF0\x95\x60\x82\xA2\x82\xBD\x81\x42",
     .Font =
-        TFont{.Charset = SHIFTJIS_CHARSET, .Color = clWindowText, .Height = -15, .Name = PGothic},
+        TFont{.Charset = TFontCharset::ShiftJis, .Color = clWindowText, .Height = -15, .Name = PGothic},
     .TabOrder = 2,
 };
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "HostPath.h"
+
 #include <functional>
 #include <map>
 #include <string>
 
 #include "TempDir.h"
+#include "korvel/settings/PathRules.h"
 
 namespace {
 
@@ -36,13 +39,13 @@ protected:
     TParameter Param{nullptr, Files};
 
     void UseFile(const std::string& Bytes) {
-        Files.Files["/opt/apps/tool.ini"] = Bytes;
-        Param.SetExeName("/opt/apps/tool");
+        Files.Files[HostPath("/opt/apps/tool.ini")] = Bytes;
+        Param.SetExeName(HostPath("/opt/apps/tool"));
         Param.Load();
     }
     std::string Saved() {
         Param.Save();
-        return Files.Files.at("/opt/apps/tool.ini");
+        return Files.Files.at(HostPath("/opt/apps/tool.ini"));
     }
 };
 
@@ -59,24 +62,24 @@ TEST_F(ParamTest, FreshComponentIsEmptyAndLoadAndSaveDoNothing) {
 }
 
 TEST_F(ParamTest, PathPropertiesFollowExeNameUnlessSet) {
-    Param.SetExeName("/opt/apps/tool");
-    EXPECT_EQ(Param.Dir(), "/opt/apps");
+    Param.SetExeName(HostPath("/opt/apps/tool"));
+    EXPECT_EQ(Param.Dir(), HostPath("/opt/apps"));
     EXPECT_EQ(Param.FileName(), "tool.ini");
 
     TParameter Explicit(nullptr, Files);
-    Explicit.SetDir("/etc/conf");
-    Explicit.SetExeName("/opt/apps/tool.bin");
-    EXPECT_EQ(Explicit.Dir(), "/etc/conf");
+    Explicit.SetDir(HostPath("/etc/conf"));
+    Explicit.SetExeName(HostPath("/opt/apps/tool.bin"));
+    EXPECT_EQ(Explicit.Dir(), HostPath("/etc/conf"));
     EXPECT_EQ(Explicit.FileName(), "tool.ini");
     Explicit.SetFileName("other.ini");
-    Explicit.SetExeName("/usr/bin/x");
+    Explicit.SetExeName(HostPath("/usr/bin/x"));
     EXPECT_EQ(Explicit.FileName(), "other.ini");
     Explicit.SetDir("");  // back to the executable's directory
-    EXPECT_EQ(Explicit.Dir(), "/usr/bin");
+    EXPECT_EQ(Explicit.Dir(), HostPath("/usr/bin"));
     Explicit.SetFileName("");
     EXPECT_EQ(Explicit.FileName(), "x.ini");
     Explicit.SetExeName("");  // leaves Dir and FileName
-    EXPECT_EQ(Explicit.Dir(), "/usr/bin");
+    EXPECT_EQ(Explicit.Dir(), HostPath("/usr/bin"));
     Explicit.SetDir("");  // with no ExeName an empty Dir stays empty
     EXPECT_EQ(Explicit.Dir(), "");
     Explicit.SetFileName("");
@@ -114,7 +117,7 @@ TEST_F(ParamTest, LineOperationsAndTheirErrors) {
     }
     Param.Save();  // no file name yet: nothing saved...
     EXPECT_TRUE(Files.Files.empty());
-    Param.SetExeName("/opt/apps/tool");
+    Param.SetExeName(HostPath("/opt/apps/tool"));
     EXPECT_EQ(Saved(), "a\r\nb\r\nc\r\nd\r\n");  // ...and the failures changed nothing
 }
 
@@ -173,8 +176,8 @@ TEST_F(ParamTest, TypedReads) {
     EXPECT_EQ(Param.ReadInteger("Left "), 5);  // "Left =5" names "Left ", not "Left"
 
     TParameter SpacedOnly(nullptr, Files);
-    Files.Files["/x/y.ini"] = "Left = 5\r\n";
-    SpacedOnly.SetExeName("/x/y");
+    Files.Files[HostPath("/x/y.ini")] = "Left = 5\r\n";
+    SpacedOnly.SetExeName(HostPath("/x/y"));
     SpacedOnly.Load();
     EXPECT_THROW(SpacedOnly.ReadValue("Left"), EValueName);
 }
@@ -192,10 +195,10 @@ TEST_F(ParamTest, TypedWritesReplaceInPlaceOrAppend) {
 
 TEST_F(ParamTest, LoadReplacesLinesOnlyWhenTheFileExists) {
     Param.AddLine("kept");
-    Param.SetExeName("/opt/apps/tool");
+    Param.SetExeName(HostPath("/opt/apps/tool"));
     Param.Load();  // no file
     EXPECT_EQ(Param.Count(), 1);
-    Files.Files["/opt/apps/tool.ini"] = "x\ny";
+    Files.Files[HostPath("/opt/apps/tool.ini")] = "x\ny";
     Param.Load();
     EXPECT_EQ(Param.Count(), 2);
     EXPECT_EQ(Saved(), "x\r\ny\r\n");
@@ -204,22 +207,51 @@ TEST_F(ParamTest, LoadReplacesLinesOnlyWhenTheFileExists) {
 TEST_F(ParamTest, FailedLoadAndSaveLeaveTheLinesAlone) {
     UseFile("A=1\r\n");
     Files.OnRead = [](const Text& Path) { throw EFOpenError::CannotOpen(Path); };
-    Files.Files["/opt/apps/tool.ini"] = "B=2\r\n";
+    Files.Files[HostPath("/opt/apps/tool.ini")] = "B=2\r\n";
     EXPECT_THROW(Param.Load(), EFOpenError);
     EXPECT_EQ(Param.ReadValue("A"), "1");
 
     Files.OnWrite = [](const Text&) { throw EWriteError::WriteFailed(); };
     EXPECT_THROW(Param.Save(), EWriteError);
-    EXPECT_EQ(Files.Files.at("/opt/apps/tool.ini"), "B=2\r\n");
+    EXPECT_EQ(Files.Files.at(HostPath("/opt/apps/tool.ini")), "B=2\r\n");
     EXPECT_EQ(Param.Count(), 1);
 }
 
+// A folder that ends in a lead byte standing alone would, joined with the
+// separator, name a file in its parent ("\x81" and '\\' make "―"): refused
+// with the path it would have been, and the host is never asked about it.
+TEST_F(ParamTest, AFolderEndingInALoneLeadByteTouchesNoFile) {
+    Files.Files["C:\\Apps\x81\\tool.ini"] = "A=1\r\n";  // "C:\Apps―tool.ini" on Windows
+    Files.Files["/Apps\x81/tool.ini"] = "A=1\r\n";
+    Files.OnRead = Files.OnWrite = [](const Text& Path) { FAIL() << "the host was asked for " << Path; };
+    Param.AddLine("kept");
+    const char Separator = HostPathStyle() == PathStyle::Windows ? '\\' : '/';
+    for (const Text& Dir : {Text("C:\\Apps\x81"), Text("/Apps\x81"), Text("\xE0"), Text("/a/\x95\x5C\x9F")}) {
+        Param.SetDir(Dir);
+        Param.SetFileName("tool.ini");
+        // ファイル名 <path> はこのシステムでは使えません
+        const Text Message = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC " + Dir + Separator + "tool.ini" +
+                             " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83" "e\x83\x80\x82\xC5\x82\xCD\x8Eg"
+                             "\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+        for (auto Call : {&TParameter::Load, &TParameter::Save}) {
+            try {
+                (Param.*Call)();
+                ADD_FAILURE() << "no error for " << testing::PrintToString(Dir);
+            } catch (const EPathEncoding& E) {
+                EXPECT_EQ(E.Message(), Message) << testing::PrintToString(Dir);
+            }
+        }
+    }
+    EXPECT_EQ(Param.Count(), 1);
+    EXPECT_EQ(Files.Files.size(), 2u);
+}
+
 TEST_F(ParamTest, LoadFromApplicationUsesTheExecutablePath) {
-    Files.Executable = "/opt/apps/my.tool";
-    Files.Files["/opt/apps/my.ini"] = "A=1\r\n";
+    Files.Executable = HostPath("/opt/apps/my.tool");
+    Files.Files[HostPath("/opt/apps/my.ini")] = "A=1\r\n";
     Param.LoadFromApplication();
-    EXPECT_EQ(Param.ExeName(), "/opt/apps/my.tool");
-    EXPECT_EQ(Param.Dir(), "/opt/apps");
+    EXPECT_EQ(Param.ExeName(), HostPath("/opt/apps/my.tool"));
+    EXPECT_EQ(Param.Dir(), HostPath("/opt/apps"));
     EXPECT_EQ(Param.FileName(), "my.ini");
     EXPECT_EQ(Param.ReadValue("A"), "1");
 
@@ -238,7 +270,7 @@ TEST(ParamVirtualTest, LoadFromApplicationCallsTheOverride) {
         void Load() override { ++Loads; }
     };
     MemoryHost Files;
-    Files.Executable = "/a/b";
+    Files.Executable = HostPath("/a/b");
     Counting P(nullptr, Files);
     P.LoadFromApplication();
     EXPECT_EQ(P.Loads, 1);
@@ -272,7 +304,7 @@ TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
         "\x82\xA2\x82\xBD\x81" "B";
     {
         TParameter P(nullptr);
-        P.SetExeName(Dir.Path() + "/Korvel");
+        P.SetExeName(Dir / "Korvel");
         P.AddLine(Header);
         P.WriteInteger("Left", 193);
         P.WriteInteger("Top", 126);
@@ -287,7 +319,7 @@ TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
     EXPECT_EQ(Dir.Read("Korvel.ini"), Golden);
 
     TParameter Again(nullptr);
-    Again.SetExeName(Dir.Path() + "/Korvel");
+    Again.SetExeName(Dir / "Korvel");
     Again.Load();
     EXPECT_EQ(Again.Count(), 7);
     EXPECT_EQ(Again.ReadInteger("width"), 465);

@@ -91,6 +91,36 @@ TEST(PathRulesTest, MakeSettingsPath) {
         EXPECT_EQ(MakeSettingsPath(C.Dir, "Tool.ini", C.Style), C.Expected) << C.Dir;
 }
 
-TEST(PathRulesTest, HostStyleIsPosixHere) { EXPECT_EQ(HostPathStyle(), PathStyle::Posix); }
+// A folder whose last byte is a lead byte standing alone: the separator would
+// close it into a character (0x81 and '\\' make "―"), naming a file in the parent.
+TEST(PathRulesTest, JoinsFaithfully) {
+    const struct {
+        const char* Dir;
+        bool Faithful;
+    } Cases[] = {
+        {"", true},
+        {"C:\\Apps", true},
+        {"C:\\" HYO, true},          // a whole character ending in 0x5C
+        {"C:\\\x81", false},        // lone lead bytes, at both ends of both ranges
+        {"C:\\a\x9F", false},
+        {"C:\\a\xE0", false},
+        {"C:\\a\xFC", false},
+        {"C:\\" HYO "\x81", false},
+        {"C:\\\x81\x81", true},     // one character: 0x81 closes the 0x81 before it
+        {"C:\\\x81\x81\x81", false},
+        {"C:\\\xA0", true},         // no lead byte: the host decides about it
+        {"C:\\\xB1", true},         // half-width katakana
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(JoinsFaithfully(C.Dir), C.Faithful) << testing::PrintToString(std::string(C.Dir));
+}
+
+TEST(PathRulesTest, HostStyleIsThisSystems) {
+#ifdef _WIN32
+    EXPECT_EQ(HostPathStyle(), PathStyle::Windows);
+#else
+    EXPECT_EQ(HostPathStyle(), PathStyle::Posix);
+#endif
+}
 
 }  // namespace

@@ -40,8 +40,12 @@ int main() {
         Param->WriteBoolean("Maximized", true);
         Param->Save();
     }
-    std::ifstream In(Dir / "tool.ini", std::ios::binary);
-    const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
+    std::string Bytes;
+    {
+        // Closed again before the folder is removed: Windows removes no open file.
+        std::ifstream In(Dir / "tool.ini", std::ios::binary);
+        Bytes.assign(std::istreambuf_iterator<char>(In), {});
+    }
     Check(Bytes == "header\r\nLeft=-5\r\nMaximized=True\r\n", "saved bytes");
 
     TParameter Again(nullptr);

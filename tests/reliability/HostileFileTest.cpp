@@ -4,6 +4,7 @@
 // past a buffer (the sanitizer run checks that), and saves back byte for byte.
 #include <random>
 
+#include "Cp932.h"
 #include "LineList.h"
 #include "Model.h"
 #include "Reliability.h"
@@ -96,15 +97,19 @@ TEST_F(HostileFileTest, InvalidCodePageBytesInPathsAreRefused) {
     for (const std::string& B : Invalid) {
         for (const bool InDir : {true, false}) {
             const std::string Case = (InDir ? "folder " : "file name ") + harness::Show(B);
-            P.SetDir(InDir ? Dir.Path() + "/" + B : Dir.Path());
+            P.SetDir(InDir ? Dir / B : Dir.Path());
             P.SetFileName(InDir ? "tool.ini" : B + ".ini");
-            const std::string Path = P.Dir() + "/" + P.FileName();
+            const std::string Path = P.Dir() + HostSeparator + P.FileName();
             EXPECT_EQ(Outcome([&] { P.Load(); }), PathNotUsable(Path)) << Case;
             EXPECT_EQ(Outcome([&] { P.Save(); }), PathNotUsable(Path)) << Case;
-            // From the executable's path too.
+            // From the executable's path too. On Windows a lead byte before
+            // the '\\' that follows it is one character with it ("\x81\\" is
+            // "―"): that path names the file "―tool" in the folder, no fault.
+            const Text InExe = B + HostSeparator;
+            if (InDir && cp932::CharLength(InExe, B.size() - 1) == 2) continue;
             TParameter Q(nullptr);
-            Q.SetExeName(InDir ? Dir.Path() + "/" + B + "/tool" : Dir.Path() + "/" + B);
-            EXPECT_EQ(Outcome([&] { Q.Save(); }), PathNotUsable(Q.Dir() + "/" + Q.FileName()))
+            Q.SetExeName(InDir ? Dir / B + HostSeparator + "tool" : Dir / B);
+            EXPECT_EQ(Outcome([&] { Q.Save(); }), PathNotUsable(Q.Dir() + HostSeparator + Q.FileName()))
                 << Case;
         }
     }

@@ -28,8 +28,8 @@ namespace reliability {
 // The names in Folder, sorted.
 inline std::vector<std::string> Entries(const std::string& Folder) {
     std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(Folder))
-        Names.push_back(E.path().filename());
+    for (const auto& E : std::filesystem::directory_iterator(ToFsPath(Folder)))
+        Names.push_back(ToText(E.path().filename()));
     std::sort(Names.begin(), Names.end());
     return Names;
 }
@@ -54,7 +54,7 @@ inline model::Lines LinesOf(TParameter& P) {
     P.SetFileName(Name);
     const std::string Path = MakeSettingsPath(P.Dir(), ".observed", HostPathStyle());
     const std::string Bytes = Host::Default().ReadFile(Path);
-    std::filesystem::remove(Path);
+    std::filesystem::remove(ToFsPath(Path));
     return model::ReadLines(Bytes);
 }
 

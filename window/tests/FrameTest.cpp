@@ -2,6 +2,8 @@
 // file in memory: no display, no disk.
 #include <gtest/gtest.h>
 
+#include "HostPath.h"
+
 #include <map>
 #include <optional>
 
@@ -13,7 +15,7 @@ namespace {
 class MemoryHost : public Host {
 public:
     std::map<Text, std::string> Files;
-    Text Exe = "/opt/apps/korvel";
+    Text Exe = HostPath("/opt/apps/korvel");
     bool ReadFails = false;
     bool WriteFails = false;
 
@@ -29,7 +31,7 @@ public:
     Text ExecutablePath() override { return Exe; }
 };
 
-const Text IniPath = "/opt/apps/korvel.ini";
+const Text IniPath = HostPath("/opt/apps/korvel.ini");
 // "坊主が屏風に上手に画を描いた。", the field's designed text.
 const Text DesignedText =
     "\x96\x56\x8E\xE5\x82\xAA\x9B\xA0\x95\x97\x82\xC9\x8F\xE3\x8E\xE8\x82\xC9\x89\xE6"
@@ -72,7 +74,7 @@ protected:
 
 TEST_F(FrameFormTest, FirstRunRecordsTheWindowAndSavesOnlyAtClose) {
     Show();
-    EXPECT_EQ(Form.Panel1->Caption(), "/opt/apps/korvel");
+    EXPECT_EQ(Form.Panel1->Caption(), HostPath("/opt/apps/korvel"));
     EXPECT_EQ(Form.Panel2->Caption(), IniPath);
     EXPECT_EQ(Form.Parameter1->Count(), 7);
     EXPECT_FALSE(Files.FileExists(IniPath));

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "korvel/gui/Controls.h"
 
@@ -31,8 +32,14 @@ private:
 };
 
 // A TEdit: a one-line field that refuses, at input, line breaks and any
-// character code page 932 cannot hold. It shows the model's bytes decoded and
-// gives them back unchanged until the user edits them.
+// character code page 932 cannot hold, from the keyboard, an input method or
+// a paste alike. Characters the code page holds under another Unicode form
+// are taken in the form it gives back. A refusal leaves the field as it was,
+// its selection included, and a short note beside the field says why until
+// the next key. It shows the model's bytes decoded and gives them back
+// unchanged until the user edits them.
+class TStorableTextValidator;
+
 class TEditWidget : public QLineEdit, public TEditPeer {
 public:
     TEditWidget(TEdit& Edit, QWidget* Parent);
@@ -41,10 +48,35 @@ public:
     Text CurrentText() override;
     void ShowText(const Text& Value) override;
 
+    // Shows why Inserted, offered to the field, was refused.
+    void Refuse(const QString& Inserted);
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+
 private:
+    // The field as the user left it before a composition began, which an
+    // input method's text replaces only once it is committed and accepted.
+    struct TState {
+        QString Text;
+        int Cursor = 0;
+        int SelectionStart = -1;
+        int SelectionLength = 0;
+        bool Edited = false;
+    };
+    TState State() const;
+    void Restore(const TState& S);
+    void PlaceNote();
+    void ClearNote();
+
     TEdit& edit_;
     Text shown_;           // the model's text as last shown
     bool edited_ = false;  // whether the user changed it since
+    bool composing_ = false;
+    TState beforeComposition_;
+    QPointer<QLabel> note_;  // beside the field, in its parent
+    TStorableTextValidator* validator_;
 };
 
 // Places a control's widget at its designed bounds, in Qt's pixels.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QScreen>
 #include <QWindow>
 
@@ -150,6 +151,7 @@ void TFormWindow::ShowFirstTime() {
 void TFormWindow::closeEvent(QCloseEvent* Event) {
     // Refused unless the form allows it; an error keeps the window open.
     Event->ignore();
+    CommitComposition();
     bool CanClose = false;
     try {
         CanClose = form_.CloseQuery();
@@ -160,4 +162,13 @@ void TFormWindow::closeEvent(QCloseEvent* Event) {
     if (!CanClose) return;
     Event->accept();
     if (OnClosed) OnClosed();
+}
+
+// Text still being composed in an input method is not yet the field's: what
+// the user sees in the field becomes what the close handling reads. IBus
+// answers commit() and fcitx5 reset(), each only that one.
+void TFormWindow::CommitComposition() {
+    QInputMethod* Method = QGuiApplication::inputMethod();
+    Method->commit();
+    Method->reset();
 }

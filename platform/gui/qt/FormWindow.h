@@ -41,6 +41,7 @@ private:
     // window is mapped, as it announced them before.
     QMargins Extents() const;
     void ApplyFrameBounds(const TBounds& Bounds);
+    void CommitComposition();
 
     TForm& form_;
     TApplication& application_;

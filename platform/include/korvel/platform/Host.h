@@ -55,8 +55,8 @@ public:
     // Throws EPathEncoding when code page 932 cannot hold the path.
     virtual Text ExecutablePath() = 0;
 
-    // The same path in the system's own form (UTF-8 on POSIX), which never
-    // fails: for what must work whatever the path holds, such as the
+    // The same path in the system's own form (UTF-8 on POSIX; on Windows
+    // UTF-8 converted from Win32's UTF-16), which never fails: for what must work whatever the path holds, such as the
     // application's title. Empty for a host that has no such form.
     virtual std::string ExecutableHostPath();
 

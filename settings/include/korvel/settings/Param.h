@@ -68,10 +68,12 @@ public:
     virtual void DeleteLine(int Index);
     // With Dir and FileName set and a file at their path: replaces every line
     // with the file's, once all of it has been read (EFOpenError when it cannot
-    // be). Otherwise keeps the lines.
+    // be). Otherwise keeps the lines. EPathEncoding, before any file is
+    // touched, when the path has no faithful form on this system.
     virtual void Load();
     // With Dir and FileName set: writes every line, each followed by CR LF, over
-    // the file at their path, atomically (EFCreateError, EWriteError).
+    // the file at their path, atomically (EFCreateError, EWriteError;
+    // EPathEncoding as for Load).
     virtual void Save();
 
     // The value of the first entry named Name, letter case ignored.
@@ -90,6 +92,7 @@ public:
 
 private:
     Text SettingsPath() const;
+    Text CheckedSettingsPath() const;
 
     std::unique_ptr<LineList> lines_;
     Text dir_;

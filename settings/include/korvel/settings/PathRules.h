@@ -25,3 +25,11 @@ Text MakeDefaultFileName(const Text& Path, PathStyle Style);
 
 // Dir, a delimiter unless Dir's last character already is one, then FileName.
 Text MakeSettingsPath(const Text& Dir, const Text& FileName, PathStyle Style);
+
+// False when Dir ends in a lead byte that stands alone (0x81-0x9F, 0xE0-0xFC):
+// the '\' joined after it would close it into a double-byte character (0x81
+// and '\' make "―"), and the settings path would name a file in Dir's parent
+// folder. Such a Dir has no faithful settings path; Load and Save refuse it
+// before any file is touched. Checked in either style, so that both refuse
+// it alike.
+bool JoinsFaithfully(const Text& Dir);

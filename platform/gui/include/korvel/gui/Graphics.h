@@ -18,8 +18,10 @@ struct TBounds {
 enum TColor { clBtnFace, clWindowText, clWindow };
 
 // Character sets a font may ask for. Kept as the definition states it; Qt
-// finds a font for each character's script by itself.
-enum TFontCharset { DEFAULT_CHARSET, SHIFTJIS_CHARSET };
+// finds a font for each character's script by itself, Win32 takes it as the
+// font's charset. Scoped, because windows.h defines the platform's spellings
+// (DEFAULT_CHARSET, SHIFTJIS_CHARSET) as macros.
+enum class TFontCharset { Default, ShiftJis };
 
 // Styles of a font; a set of them is their bitwise or.
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -29,7 +31,7 @@ using TFontStyles = unsigned;
 // the characters in pixels at the form's PixelsPerInch; a positive one is the
 // height of a whole line (characters plus the space above them).
 struct TFont {
-    TFontCharset Charset = DEFAULT_CHARSET;
+    TFontCharset Charset = TFontCharset::Default;
     TColor Color = clWindowText;
     int Height = -12;
     Text Name;  // code page 932, e.g. "ＭＳ Ｐゴシック"

@@ -1,0 +1,271 @@
+// Every way a save or a load can fail part-way on Windows, made to happen by
+// making one Win32 call fail as it can: each must leave the former file
+// exactly as it was, no temporary file behind, the component's lines as they
+// were, and raise the error it promises, word for word.
+#include <filesystem>
+
+#include "Reliability.h"
+#include "WindowsCalls.h"
+
+namespace {
+
+using namespace reliability;
+namespace fs = std::filesystem;
+
+const model::Lines Former = {"Left=1", "Top=2"};
+const model::Lines Newer = {"header", "Left=10", "Top=20", "Width=300"};
+
+// Replaces some of the host's calls for one test; the real ones come back
+// after it. The pause between attempts only counts.
+class Faults {
+public:
+    Faults() {
+        Calls = 0;
+        Pauses = 0;
+        SystemCalls().Pause = [](DWORD) { ++Pauses; };
+    }
+    ~Faults() { SystemCalls() = WindowsCalls::Real(); }
+    WindowsCalls& Use() { return SystemCalls(); }
+    static inline int Calls = 0;   // how often the replaced call ran
+    static inline int Pauses = 0;  // how often the host waited to try again
+};
+
+BOOL Failing(DWORD Error) {
+    ::SetLastError(Error);
+    return FALSE;
+}
+HANDLE FailingOpen(DWORD Error) {
+    ::SetLastError(Error);
+    return INVALID_HANDLE_VALUE;
+}
+const WindowsCalls Real = WindowsCalls::Real();
+
+// Each replacement fails in a way the real call can.
+HANDLE CreateTempDenied(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition,
+                        DWORD Flags) {
+    // A folder whose access list lets no file be created in it.
+    return Disposition == CREATE_NEW ? FailingOpen(ERROR_ACCESS_DENIED)
+                                     : Real.Create(Path, Access, Share, Disposition, Flags);
+}
+HANDLE CreateTempTakenTwice(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition,
+                            DWORD Flags) {
+    return Disposition == CREATE_NEW && Faults::Calls++ < 2
+               ? FailingOpen(ERROR_FILE_EXISTS)
+               : Real.Create(Path, Access, Share, Disposition, Flags);
+}
+HANDLE CreateTempAlwaysTaken(const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition,
+                             DWORD Flags) {
+    return Disposition == CREATE_NEW ? FailingOpen(ERROR_FILE_EXISTS)
+                                     : Real.Create(Path, Access, Share, Disposition, Flags);
+}
+BOOL WriteFailsAtOnce(HANDLE, const void*, DWORD, DWORD*) {
+    return Failing(ERROR_DISK_FULL);
+}
+BOOL WriteFailsHalfWay(HANDLE F, const void* Buffer, DWORD Size, DWORD* Done) {
+    return Faults::Calls++ == 0 ? Real.Write(F, Buffer, Size / 2, Done) : Failing(ERROR_IO_DEVICE);
+}
+BOOL WriteWritesNothing(HANDLE, const void*, DWORD, DWORD* Done) {
+    *Done = 0;
+    return TRUE;
+}
+BOOL WriteShort(HANDLE F, const void* Buffer, DWORD Size, DWORD* Done) {
+    return Real.Write(F, Buffer, Size > 3 ? 3 : Size, Done);
+}
+BOOL FlushFails(HANDLE) {
+    return Failing(ERROR_IO_DEVICE);
+}
+BOOL RenameFails(HANDLE, const wchar_t*) {
+    return Failing(ERROR_NOT_SAME_DEVICE);
+}
+BOOL RenameHeldThroughout(HANDLE, const wchar_t*) {
+    return Failing(ERROR_SHARING_VIOLATION);
+}
+BOOL RenameHeldBriefly(HANDLE F, const wchar_t* To) {
+    return Faults::Calls++ < 2 ? Failing(ERROR_ACCESS_DENIED) : Real.RenameOver(F, To);
+}
+BOOL CloseFails(HANDLE F) {
+    Real.Close(F);
+    return Failing(ERROR_INVALID_HANDLE);
+}
+HANDLE OpenForReadingDenied(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
+    return FailingOpen(ERROR_ACCESS_DENIED);
+}
+HANDLE OpenForReadingHeld(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
+    return FailingOpen(ERROR_SHARING_VIOLATION);
+}
+BOOL ReadFailsHalfWay(HANDLE F, void* Buffer, DWORD, DWORD* Done) {
+    return Faults::Calls++ == 0 ? Real.Read(F, Buffer, 3, Done) : Failing(ERROR_IO_DEVICE);
+}
+
+class WindowsFaultTest : public SettingsFolder {
+protected:
+    void SetUp() override {
+        SettingsFolder::SetUp();
+        Dir.Write("tool.ini", model::WriteLines(Former));
+        Fill(Newer);
+    }
+};
+
+TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
+    struct Case {
+        const char* Name;
+        void (*Install)(WindowsCalls&);
+        model::Outcome Expected;  // an empty Error: the save succeeds
+        int Pauses;               // tries after the first
+    };
+    const Case Cases[] = {
+        {"every temporary name taken", [](WindowsCalls& C) { C.Create = CreateTempAlwaysTaken; },
+         model::CannotCreate(Path), 0},
+        {"first write fails (a full disk)", [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; },
+         model::WriteFailed(), 0},
+        {"write fails half-way", [](WindowsCalls& C) { C.Write = WriteFailsHalfWay; },
+         model::WriteFailed(), 0},
+        {"write writes nothing", [](WindowsCalls& C) { C.Write = WriteWritesNothing; },
+         model::WriteFailed(), 0},
+        {"flush fails", [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), 0},
+        {"rename fails", [](WindowsCalls& C) { C.RenameOver = RenameFails; },
+         model::CannotCreate(Path), 0},
+        {"file held by another program throughout",
+         [](WindowsCalls& C) { C.RenameOver = RenameHeldThroughout; }, model::CannotCreate(Path),
+         9},
+        // These are no failures: the save goes ahead.
+        {"a folder that refuses new files: the file written in place",
+         [](WindowsCalls& C) { C.Create = CreateTempDenied; }, model::Ok(), 0},
+        {"two temporary names taken", [](WindowsCalls& C) { C.Create = CreateTempTakenTwice; },
+         model::Ok(), 0},
+        {"writes shorter than asked", [](WindowsCalls& C) { C.Write = WriteShort; }, model::Ok(),
+         0},
+        {"file held briefly", [](WindowsCalls& C) { C.RenameOver = RenameHeldBriefly; },
+         model::Ok(), 2},
+        {"closing once renamed reports a failure", [](WindowsCalls& C) { C.Close = CloseFails; },
+         model::Ok(), 0},
+    };
+    for (const Case& C : Cases) {
+        Dir.Write("tool.ini", model::WriteLines(Former));
+        model::Outcome Got;
+        int Pauses = 0;
+        {
+            Faults F;
+            C.Install(F.Use());
+            Got = Outcome([&] { P.Save(); });
+            Pauses = Faults::Pauses;
+        }
+        EXPECT_EQ(Got, C.Expected) << C.Name;
+        EXPECT_EQ(Pauses, C.Pauses) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"),
+                  model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
+            << C.Name;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
+        EXPECT_EQ(LinesOf(P), Newer) << C.Name;
+    }
+}
+
+TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
+    struct Case {
+        const char* Name;
+        void (*Install)(WindowsCalls&);
+        model::Outcome Expected;
+        int Pauses;
+    };
+    const Case Cases[] = {
+        {"file cannot be opened", [](WindowsCalls& C) { C.Create = OpenForReadingDenied; },
+         model::CannotOpen(Path), 0},
+        {"file held by a writer throughout", [](WindowsCalls& C) { C.Create = OpenForReadingHeld; },
+         model::CannotOpen(Path), 9},
+        {"read fails half-way", [](WindowsCalls& C) { C.Read = ReadFailsHalfWay; },
+         model::CannotOpen(Path), 0},
+    };
+    for (const Case& C : Cases) {
+        Fill(Newer);
+        model::Outcome Got;
+        int Pauses = 0;
+        {
+            Faults F;
+            C.Install(F.Use());
+            Got = Outcome([&] { P.Load(); });
+            Pauses = Faults::Pauses;
+        }
+        EXPECT_EQ(Got, C.Expected) << C.Name;
+        EXPECT_EQ(Pauses, C.Pauses) << C.Name;
+        EXPECT_EQ(LinesOf(P), Newer) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
+    }
+}
+
+// Where the folder takes no new file but the file may be written, the file is
+// written over in place, and nothing is left beside it. That is not proof
+// against a failure part-way: the file then holds what was written, and the
+// error says so; the component keeps its lines. A new file there, or a file
+// the user may not write, is refused and nothing changes.
+TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
+    const std::string Whole = model::WriteLines(Newer);
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        F.Use().Write = WriteFailsHalfWay;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    }
+    EXPECT_EQ(Dir.Read("tool.ini"), Whole.substr(0, Whole.size() / 2));
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+    EXPECT_EQ(LinesOf(P), Newer);
+
+    Dir.Write("tool.ini", model::WriteLines(Former));
+    const std::wstring File = ToFsPath(Path).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Path)) << "a read-only file";
+    }
+    ::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former));
+
+    P.SetFileName("new.ini");
+    {
+        Faults F;
+        F.Use().Create = CreateTempDenied;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Dir / "new.ini")) << "a new file";
+    }
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+}
+
+// Real attributes, no injected calls: a read-only file is refused and kept;
+// a read-only folder, which Windows does not enforce for the files in it
+// (the attribute marks a customised folder), is saved into.
+TEST_F(WindowsFaultTest, ReadOnlyFileAndFolder) {
+    const std::wstring File = ToFsPath(Path).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Path));
+    EXPECT_EQ(Outcome([&] { P.Load(); }), model::Ok());  // a read-only file still loads
+    EXPECT_EQ(LinesOf(P), Former);
+    ::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former));
+
+    const Text Folder = Dir / "conf";
+    fs::create_directory(ToFsPath(Folder));
+    ASSERT_TRUE(::SetFileAttributesW(ToFsPath(Folder).wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    Fill(Newer);
+    P.SetDir(Folder);
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    EXPECT_EQ(Host::Default().ReadFile(Folder + "\\tool.ini"), model::WriteLines(Newer));
+    ::SetFileAttributesW(ToFsPath(Folder).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Entries(Folder), std::vector<std::string>{"tool.ini"});
+}
+
+TEST_F(WindowsFaultTest, AFolderThatDisappearsBetweenLoadAndSave) {
+    const Text Folder = Dir / "conf";
+    fs::create_directory(ToFsPath(Folder));
+    Dir.Write("conf\\tool.ini", model::WriteLines(Former));
+    P.SetDir(Folder);
+    P.Load();
+    P.WriteValue("Left", "11");
+    fs::remove_all(ToFsPath(Folder));
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Folder + "\\tool.ini"));
+    EXPECT_FALSE(fs::exists(ToFsPath(Folder)));
+    fs::create_directory(ToFsPath(Folder));
+    P.Save();
+    EXPECT_EQ(Host::Default().ReadFile(Folder + "\\tool.ini"),
+              model::WriteLines({"Left=11", "Top=2"}));
+}
+
+}  // namespace
