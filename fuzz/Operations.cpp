@@ -4,6 +4,7 @@
 // hosts that fail — run on the component and on the model side by side. After
 // every step both must have done the same: the same result or the same error
 // with the same message, the same lines, the same file.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -122,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (int Step = 0; !In.AtEnd(); ++Step) {
         model::Outcome Want, Got;
         std::string What;
-        switch (In.Byte() % 15) {
+        // The last sixteen byte values name the operations added last, so that older inputs keep
+        // most of their meaning.
+        const std::uint8_t Op = In.Byte();
+        switch (Op < 240 ? Op % 15 : 15 + Op % 2) {
             case 0: {
                 const std::string S = In.Short();
                 What = "AddLine(" + Show(S) + ")";
@@ -231,6 +235,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                         M.Lines = model::ReadLines(*M.File);
                 }
                 Got = Run([&] { return P.Load(), std::string(); });
+                break;
+            }
+            case 15: {
+                // A run of inserts and deletes with no lookup between them, mostly near the front
+                // and at the end, where the name index has the most lines to move.
+                const int Edits = In.Byte();
+                What = "run of " + std::to_string(Edits) + " inserts and deletes";
+                for (int K = 0; K < Edits; ++K) {
+                    const std::uint8_t B = In.Byte();
+                    const std::size_t Size = M.Lines.size();
+                    const std::size_t At =
+                        B & 0x40 ? Size - std::min<std::size_t>(Size, B & 0x3) : (B >> 2) % 8;
+                    if (B & 0x80 || At >= Size) {
+                        // Names from a handful, so that duplicates come and go.
+                        const std::string S = std::string(1, "aAbB"[B & 3]) +
+                                              (B & 0x20 ? "=" : "") + std::to_string(K);
+                        const std::size_t Where = std::min(At, Size);
+                        M.Lines.insert(M.Lines.begin() + static_cast<long>(Where), S);
+                        Got = Run([&] {
+                            return P.InsertLine(static_cast<int>(Where), S), std::string();
+                        });
+                    } else {
+                        M.Lines.erase(M.Lines.begin() + static_cast<long>(At));
+                        Got =
+                            Run([&] { return P.DeleteLine(static_cast<int>(At)), std::string(); });
+                    }
+                    if (Got != model::Ok()) break;
+                }
+                Want = model::Ok();
+                break;
+            }
+            case 16: {
+                // Many lines at once, so that lookups go through the name index and not a scan.
+                // Up to 256 lines in all: every step compares every line, so more would only slow
+                // the fuzzer down.
+                const int Count = std::min<int>(
+                    In.Byte() + 1, std::max<int>(0, 256 - static_cast<int>(M.Lines.size())));
+                What = "AddLine x" + std::to_string(Count);
+                for (int K = 0; K < Count; ++K) {
+                    const std::string S = std::string(1, "aAbBc"[K % 5]) + "=" + std::to_string(K);
+                    M.Lines.push_back(S);
+                    Got = Run([&] { return P.AddLine(S), std::string(); });
+                }
+                Want = model::Ok();
                 break;
             }
             case 11: {

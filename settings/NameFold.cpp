@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "Cp932.h"
 #include "Words.h"
@@ -150,6 +151,16 @@ bool NamesEqual(std::string_view A, std::string_view B) noexcept {
     return true;
 }
 
+std::uint64_t TailKey(std::string_view Name) noexcept {
+    if (Name.size() < 8) return 0;
+    const std::uint64_t Word = words::Load(Name.data() + Name.size() - 8);
+    // A byte below 0x80 before the eight is no lead byte, so the first of them is no trail byte.
+    if ((Word & HighBits) != 0 ||
+        (Name.size() > 8 && static_cast<unsigned char>(Name[Name.size() - 9]) >= 0x80))
+        return 0;
+    return FoldAsciiWord(Word);
+}
+
 std::uint64_t NameHash(std::string_view Name) noexcept {
     const FoldTables& T = Tables();
     std::uint64_t Hash = 0x243F6A8885A308D3 ^ Name.size();
@@ -163,6 +174,15 @@ std::uint64_t NameHash(std::string_view Name) noexcept {
                 Hash = MixBlock(Hash, FoldAsciiWord(Word));
                 At += 8;
                 continue;
+            }
+        } else {
+            // A short ASCII end makes the same block the loop below would, in one step.
+            char Tail[8] = {};
+            std::memcpy(Tail, Name.data() + At, Name.size() - At);
+            const std::uint64_t Word = words::Load(Tail);
+            if ((Word & HighBits) == 0) {
+                Hash = MixBlock(Hash, FoldAsciiWord(Word));
+                break;
             }
         }
         std::uint64_t Block = 0;

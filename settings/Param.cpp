@@ -1,6 +1,8 @@
 #include "korvel/settings/Param.h"
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "IntegerText.h"
 #include "LineList.h"
@@ -110,9 +112,8 @@ Text TParameter::CheckedSettingsPath() const {
 
 void TParameter::Load() {
     if (dir_.empty() || fileName_.empty()) return;
-    const Text Path = CheckedSettingsPath();
-    if (!host_.FileExists(Path)) return;
-    lines_->Assign(host_.ReadFile(Path));
+    std::optional<std::string> Bytes = host_.ReadFileIfExists(CheckedSettingsPath());
+    if (Bytes) lines_->Assign(std::move(*Bytes));
 }
 
 void TParameter::Save() {

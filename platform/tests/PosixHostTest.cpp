@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "AsUnprivileged.h"
 #include "TempDir.h"
@@ -97,6 +98,25 @@ TEST_F(PosixHostTest, ReadFailuresAreOpenErrors) {
         "");
 }
 
+// What a load sees, judged as FileExists judges: only a file that exists and will not open is an
+// error.
+TEST_F(PosixHostTest, ReadFileIfExistsTellsNoFileFromAFile) {
+    Dir.Write("tool.ini", "a\r\n");
+    Dir.Write("empty.ini", "");
+    fs::create_directory(Dir / "adir.ini");
+    const struct {
+        const char* Name;
+        std::optional<std::string> Expected;
+    } Cases[] = {
+        {"tool.ini", "a\r\n"},    {"empty.ini", ""},            {"none.ini", std::nullopt},
+        {"adir.ini", std::nullopt}, {"tool.ini/x", std::nullopt}, {"missing/tool.ini", std::nullopt},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(H.ReadFileIfExists(Dir / C.Name), C.Expected) << C.Name;
+        EXPECT_EQ(H.FileExists(Dir / C.Name), C.Expected.has_value()) << C.Name;
+    }
+}
+
 TEST_F(PosixHostTest, PermissionsAreHonoured) {
     Dir.Write("tool.ini", "former");
     Dir.Write("locked.ini", "secret");
@@ -112,6 +132,9 @@ TEST_F(PosixHostTest, PermissionsAreHonoured) {
                                             CannotCreate(Dir / "fresh.ini"));
         if (Problem.empty())
             Problem = Expect<EFOpenError>([&] { H.ReadFile(Dir / "locked.ini"); },
+                                          CannotOpen(Dir / "locked.ini"));
+        if (Problem.empty())
+            Problem = Expect<EFOpenError>([&] { H.ReadFileIfExists(Dir / "locked.ini"); },
                                           CannotOpen(Dir / "locked.ini"));
         return Problem;
     });

@@ -137,6 +137,29 @@ TEST(NameFoldTest, MixedNamesAtEveryOffset) {
     }
 }
 
+// Scans skip names whose tail keys differ, so equal names must never have two different non-zero
+// keys, wherever a double-byte character with an ASCII trail byte (which may differ between equal
+// names: ED 40 and FA 5C are one character) falls relative to the last eight bytes.
+TEST(NameFoldTest, TailKeysNeverTellEqualNamesApart) {
+    auto Contradict = [](std::string_view A, std::string_view B) {
+        const std::uint64_t KA = namefold::TailKey(A), KB = namefold::TailKey(B);
+        return KA != 0 && KB != 0 && KA != KB;
+    };
+    for (std::size_t Prefix = 0; Prefix <= 9; ++Prefix) {
+        for (std::size_t Suffix = 0; Suffix <= 10; ++Suffix) {
+            const std::string A = std::string(Prefix, 'n') + "\xED\x40" + std::string(Suffix, 'v');
+            const std::string B = std::string(Prefix, 'N') + "\xFA\x5C" + std::string(Suffix, 'V');
+            ASSERT_TRUE(namefold::NamesEqual(A, B)) << Hex(A);
+            EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
+        }
+    }
+    for (const auto& [A, B, Equal] : Pairs)
+        if (Equal) EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
+    // And it does tell apart the names of a usual file, which differ in their last characters.
+    EXPECT_TRUE(Contradict("Entry0000001", "ENTRY0000002"));
+    EXPECT_FALSE(Contradict("Entry0000001", "ENTRY0000001"));
+}
+
 // In a long ASCII name, changing the case of any one letter keeps the name, changing the letter
 // does not.
 TEST(NameFoldTest, EveryPositionOfALongAsciiName) {

@@ -2,6 +2,7 @@
 // the running executable's path. Tests put their own Host behind a component.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ public:
     // Every byte of the file, read in one go.
     // Throws EFOpenError when the file cannot be opened or read.
     virtual std::string ReadFile(const Text& Path) = 0;
+
+    // Every byte of the file when Path names an existing file; nothing when
+    // it names nothing, or a directory, as FileExists would say. Throws
+    // EFOpenError when the file exists but cannot be opened or read. This one
+    // asks FileExists and then ReadFile; a host that can learn both from one
+    // open does so.
+    virtual std::optional<std::string> ReadFileIfExists(const Text& Path);
 
     // Makes the file hold exactly Bytes, atomically: a reader sees the former
     // contents or the new ones, never a mixture, and on any failure the former
