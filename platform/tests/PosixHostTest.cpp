@@ -108,8 +108,9 @@ TEST_F(PosixHostTest, ReadFileIfExistsTellsNoFileFromAFile) {
         const char* Name;
         std::optional<std::string> Expected;
     } Cases[] = {
-        {"tool.ini", "a\r\n"},    {"empty.ini", ""},            {"none.ini", std::nullopt},
-        {"adir.ini", std::nullopt}, {"tool.ini/x", std::nullopt}, {"missing/tool.ini", std::nullopt},
+        {"tool.ini", "a\r\n"},        {"empty.ini", ""},
+        {"none.ini", std::nullopt},   {"adir.ini", std::nullopt},
+        {"tool.ini/x", std::nullopt}, {"missing/tool.ini", std::nullopt},
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(H.ReadFileIfExists(Dir / C.Name), C.Expected) << C.Name;
