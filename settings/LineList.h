@@ -92,6 +92,9 @@ private:
     // of its arena, so the value ends where the first of those is.
     std::string_view ValueAt(Slot S, std::size_t NameSize) const noexcept;
     std::string_view BytesOf(const Ref& R) const noexcept;
+    // Writes Name=Value over the line at Line, an entry of that name whose value has Value's
+    // length.
+    static void Overwrite(char* Line, std::string_view Name, std::string_view Value) noexcept;
 
     Ref Store(std::string_view S);
     // Stores the line Name=Value.
