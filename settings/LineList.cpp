@@ -50,6 +50,20 @@ constexpr std::size_t CompactAfter = 64 * 1024;
 
 }  // namespace
 
+bool LineList::FitsOnALine(std::string_view S) noexcept {
+    // Words with no byte below 0x0E hold no CR, LF or NUL; from a word that has one on, the bytes
+    // are looked at one by one. (A search for any of a set of characters costs a call per byte.)
+    const char* P = S.data();
+    const char* const End = P + S.size();
+    for (; End - P >= 8; P += 8) {
+        const std::uint64_t Word = words::Load(P);
+        if (((Word - words::Ones * 0x0E) & ~Word & words::HighBits) != 0) break;
+    }
+    for (; P < End; ++P)
+        if (*P == '\r' || *P == '\n' || *P == '\0') return false;
+    return true;
+}
+
 std::string_view LineList::Line(int Index) const noexcept {
     Settle();
     return BytesOf(refs_[static_cast<std::size_t>(Index)]);

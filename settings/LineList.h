@@ -19,6 +19,9 @@ public:
     // few names costs less than hashing the name and building an index.
     static constexpr int ScanLimit = 16;
 
+    // True when S holds no CR, LF or NUL, so that it can be a line: the promise callers keep.
+    static bool FitsOnALine(std::string_view S) noexcept;
+
     int Count() const noexcept { return static_cast<int>(refs_.size() - holes_.size()); }
 
     // Line Index (0 <= Index < Count). The view lives until the next change.

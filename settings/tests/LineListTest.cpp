@@ -58,6 +58,27 @@ TEST(LineListTest, ReadingRules) {
     }
 }
 
+TEST(LineListTest, FitsOnALineRefusesLineEndsAnywhere) {
+    using namespace std::string_literals;
+    const std::string Long = "Name=a value longer than a few words of eight bytes";
+    for (const std::string& Break : {"\r"s, "\n"s, "\0"s}) {
+        // In every place of short and long text: the first byte, within a word, the last byte.
+        for (std::size_t At = 0; At <= Long.size(); ++At) {
+            std::string S = Long;
+            S.insert(At, Break);
+            EXPECT_FALSE(LineList::FitsOnALine(S)) << int(Break[0]) << " at " << At;
+            EXPECT_FALSE(LineList::FitsOnALine(S.substr(0, At + 1))) << int(Break[0]) << At;
+        }
+    }
+    // Other control characters and code page 932 bytes are line text, also after a word that
+    // holds a byte below 0x0E (tab, 0x0B, 0x0C).
+    for (const std::string& S :
+         {""s, "x"s, Long, "\t\x0B\x0C\x0E\x1F\x7F"s,
+          "Tab\there, then a long stretch of text after it"s,
+          "\x93\x4B\x93\x96\x82\xC8\x95\xB6\x8E\x9A=\x82\x60\x82\x81\x81\x5C"s})
+        EXPECT_TRUE(LineList::FitsOnALine(S)) << S;
+}
+
 TEST(LineListTest, SerializeEndsEveryLineWithCrLf) {
     EXPECT_EQ(Read("").Serialize(), "");
     EXPECT_EQ(Read("x\r\n\r\ny").Serialize(), "x\r\n\r\ny\r\n");
