@@ -42,8 +42,8 @@ struct Size {
     int Samples;        // the median of these is reported
 };
 
-const std::vector<Size> kSizes{{10, 200, 15}, {1000, 4, 15}, {100000, 1, 5}, {1000000, 1, 3}};
-const std::vector<Size> kQuickSizes{{10, 50, 5}, {1000, 2, 5}, {100000, 1, 3}};
+const std::vector<Size> FullSizes{{10, 200, 15}, {1000, 4, 15}, {100000, 1, 5}, {1000000, 1, 3}};
+const std::vector<Size> QuickSizes{{10, 50, 5}, {1000, 2, 5}, {100000, 1, 3}};
 
 struct Case {
     Work W;
@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&ArgCount, Args.data());
 
     const std::vector<Library>& Libs = Libraries();
-    const std::vector<Size>& Sizes = Quick ? kQuickSizes : kSizes;
+    const std::vector<Size>& Sizes = Quick ? QuickSizes : FullSizes;
     const std::string LoadBefore = LoadAverage();
 
     // Cases per size and per way of asking (upper-case names, or as stored).

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "Harness.h"
 
@@ -57,12 +59,18 @@ private:
 
 using Fault = MemoryHost::Fault;
 
+// The faults an input can plan for the host's next read or write of the
+// settings file; none takes back what was planned.
+const std::optional<Fault> Faults[] = {std::nullopt, Fault::CannotOpen, Fault::CannotCreate,
+                                       Fault::WriteFailed};
+
 // The model's side: the lines, the settings file, and what the host will do.
 struct Model {
     model::Lines Lines;
     bool HasDir = true, HasName = true;
     std::optional<std::string> File;
-    Fault Next = Fault::None;
+    // The fault planned for the next read, and for the next write.
+    std::optional<Fault> NextRead, NextWrite;
 
     bool HasPath() const { return HasDir && HasName; }
 
@@ -206,10 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 What = "Save()";
                 Want = model::Ok();
                 if (M.HasPath()) {
-                    const Fault F = std::exchange(M.Next, Fault::None);
-                    if (F == Fault::WriteCreate)
+                    const std::optional<Fault> F = std::exchange(M.NextWrite, std::nullopt);
+                    if (F == Fault::CannotCreate)
                         Want = model::CannotCreate(SettingsPath);
-                    else if (F == Fault::WriteStream)
+                    else if (F == Fault::WriteFailed)
                         Want = model::WriteFailed();
                     else
                         M.File = model::WriteLines(M.Lines);
@@ -221,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 What = "Load()";
                 Want = model::Ok();
                 if (M.HasPath() && M.File) {
-                    if (std::exchange(M.Next, Fault::None) == Fault::Read)
+                    if (std::exchange(M.NextRead, std::nullopt))
                         Want = model::CannotOpen(SettingsPath);
                     else
                         M.Lines = model::ReadLines(*M.File);
@@ -286,7 +294,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 Files.Files.erase(SettingsPath);
                 continue;
             case 13:
-                M.Next = Files.Next = static_cast<Fault>(In.Byte() % 4);
+                if (const std::optional<Fault> F = Faults[In.Byte() % 4]) {
+                    Files.Inject(*F, 1, SettingsPath);
+                    (*F == Fault::CannotOpen ? M.NextRead : M.NextWrite) = F;
+                } else {
+                    Files.Heal();
+                    M.NextRead = M.NextWrite = std::nullopt;
+                }
                 continue;
             case 14: {
                 // An empty Dir or FileName makes Load and Save do nothing.

@@ -19,13 +19,13 @@ std::string_view NameOf(std::string_view Line, bool& IsEntry) noexcept {
 
 // Line ends are found eight bytes at a time (words::Load keeps the file's byte order, so the
 // lowest marked byte of a word is the first in the file).
-constexpr std::uint64_t kLow7 = words::Ones * 0x7F;
+constexpr std::uint64_t Low7Bits = words::Ones * 0x7F;
 
 // The high bit of every byte of Word that equals Byte, and no other bit. Exact: no carry
 // crosses from one byte into the next.
 constexpr std::uint64_t MarkBytes(std::uint64_t Word, unsigned char Byte) noexcept {
     const std::uint64_t X = Word ^ (words::Ones * Byte);
-    return ~(((X & kLow7) + kLow7) | X | kLow7);
+    return ~(((X & Low7Bits) + Low7Bits) | X | Low7Bits);
 }
 
 // How many bytes of [Begin, End) are LF.

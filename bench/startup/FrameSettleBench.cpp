@@ -31,10 +31,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kWait = std::chrono::seconds(30);
+constexpr auto WaitLimit = std::chrono::seconds(30);
 // Watched this long after the map: a frame exact by then and unchanged to the end is settled.
-constexpr auto kWatch = std::chrono::milliseconds(1500);
-const long kStored[4] = {193, 126, 465, 350};  // the bounds of workload::ProgramFile()
+constexpr auto WatchTime = std::chrono::milliseconds(1500);
+const long StoredBounds[4] = {193, 126, 465, 350};  // the bounds of workload::ProgramFile()
 
 double Ms(Clock::duration D) {
     return std::chrono::duration<double, std::milli>(D).count();
@@ -96,7 +96,7 @@ public:
         XSelectInput(x_, Client, StructureNotifyMask | PropertyChangeMask);
         std::optional<Clock::time_point> ExactSince;
         if (IsExact(Client)) ExactSince = Mapped;
-        while (Clock::now() < Mapped + kWatch) {
+        while (Clock::now() < Mapped + WatchTime) {
             while (XPending(x_)) {
                 XEvent E;
                 XNextEvent(x_, &E);
@@ -115,7 +115,7 @@ public:
         Close.xclient.data.l[0] = static_cast<long>(delete_);
         XSendEvent(x_, Client, False, NoEventMask, &Close);
         XFlush(x_);
-        if (!WaitExit(Pid, kWait)) throw std::runtime_error("the program did not end");
+        if (!WaitExit(Pid, WaitLimit)) throw std::runtime_error("the program did not end");
         return {Ms(Mapped - Start), ExactSince ? Ms(*ExactSince - Mapped) : -1, bool(ExactSince)};
     }
 
@@ -152,7 +152,7 @@ private:
     }
 
     Clock::time_point WaitMapped(pid_t Pid, Window& Client) {
-        const auto Deadline = Clock::now() + kWait;
+        const auto Deadline = Clock::now() + WaitLimit;
         while (Clock::now() < Deadline) {
             while (XPending(x_)) {
                 XEvent E;
@@ -201,7 +201,7 @@ private:
             Frame[0] = X - F.border_width, Frame[1] = Y - F.border_width;
             Frame[2] = F.width + 2 * F.border_width, Frame[3] = F.height + 2 * F.border_width;
         }
-        return std::equal(Frame, Frame + 4, kStored);
+        return std::equal(Frame, Frame + 4, StoredBounds);
     }
 
     Display* x_;

@@ -12,13 +12,13 @@
 namespace {
 
 std::string Hex(std::string_view S) {
-    static const char kDigits[] = "0123456789ABCDEF";
+    static const char Digits[] = "0123456789ABCDEF";
     std::string Out;
     for (char Byte : S) {
         const auto C = static_cast<unsigned char>(Byte);
         if (!Out.empty()) Out += ' ';
-        Out += kDigits[C >> 4];
-        Out += kDigits[C & 0xF];
+        Out += Digits[C >> 4];
+        Out += Digits[C & 0xF];
     }
     return "[" + Out + "]";
 }
@@ -30,7 +30,7 @@ struct NamePair {
 };
 
 // Each row is checked both ways round.
-const NamePair kPairs[] = {
+const NamePair Pairs[] = {
     // ASCII letters, short and longer than one eight-byte block.
     {"Left", "LEFT", true},
     {"left", "LeFt", true},
@@ -110,7 +110,7 @@ const NamePair kPairs[] = {
 };
 
 TEST(NameFoldTest, NamesEqualFollowsTheRules) {
-    for (const auto& [A, B, Equal] : kPairs) {
+    for (const auto& [A, B, Equal] : Pairs) {
         EXPECT_EQ(namefold::NamesEqual(A, B), Equal) << Hex(A) << " vs " << Hex(B);
         EXPECT_EQ(namefold::NamesEqual(B, A), Equal) << Hex(B) << " vs " << Hex(A);
     }
@@ -119,7 +119,7 @@ TEST(NameFoldTest, NamesEqualFollowsTheRules) {
 TEST(NameFoldTest, NameHashAgreesWithNamesEqual) {
     // Unequal names hashing alike would be a collision, legal in general; on these short,
     // hand-picked pairs it would mean the hash drops a byte that tells the names apart.
-    for (const auto& [A, B, Equal] : kPairs) {
+    for (const auto& [A, B, Equal] : Pairs) {
         EXPECT_EQ(namefold::NameHash(A) == namefold::NameHash(B), Equal)
             << Hex(A) << " vs " << Hex(B);
     }
@@ -161,7 +161,7 @@ TEST(NameFoldTest, TailKeysNeverTellEqualNamesApart) {
             EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
         }
     }
-    for (const auto& [A, B, Equal] : kPairs)
+    for (const auto& [A, B, Equal] : Pairs)
         if (Equal) EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
     // And it does tell apart the names of a usual file, which differ in their last characters.
     EXPECT_TRUE(Contradict("Entry0000001", "ENTRY0000002"));

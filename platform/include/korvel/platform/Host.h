@@ -56,8 +56,8 @@ public:
     virtual Text ExecutablePath() = 0;
 
     // The same path in the system's own form (UTF-8 on POSIX; on Windows
-    // UTF-8 converted from Win32's UTF-16), which never fails: for what must work whatever the path holds, such as the
-    // application's title. Empty for a host that has no such form.
+    // UTF-8 converted from Win32's UTF-16), which never fails: for what must work whatever the path
+    // holds, such as the application's title. Empty for a host that has no such form.
     virtual std::string ExecutableHostPath();
 
     // The real operating system.
