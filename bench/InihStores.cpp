@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kNoWrite = "does not write";
+constexpr const char* NoWrite = "does not write";
 
 // The parser's floor: the callback only counts, as storing entries is left to the caller.
 class InihParserStore final : public Store {
@@ -23,8 +23,8 @@ public:
     std::size_t LookupEach(const Work&) override {
         throw std::logic_error("ini_parse keeps nothing");
     }
-    void ReplaceEach(const Work&) override { throw std::logic_error(kNoWrite); }
-    void Save(bool) override { throw std::logic_error(kNoWrite); }
+    void ReplaceEach(const Work&) override { throw std::logic_error(NoWrite); }
+    void Save(bool) override { throw std::logic_error(NoWrite); }
 
 private:
     static int Count(void* User, const char*, const char*, const char*) {
@@ -48,8 +48,8 @@ public:
             Bytes += reader_->Get(Section, Name, Missing).size();
         return Bytes;
     }
-    void ReplaceEach(const Work&) override { throw std::logic_error(kNoWrite); }
-    void Save(bool) override { throw std::logic_error(kNoWrite); }
+    void ReplaceEach(const Work&) override { throw std::logic_error(NoWrite); }
+    void Save(bool) override { throw std::logic_error(NoWrite); }
 
 private:
     std::optional<INIReader> reader_;
@@ -59,7 +59,7 @@ private:
 
 Library InihParserLibrary() {
     return {"inih ini_parse",
-            {"", "keeps nothing", kNoWrite, kNoWrite, kNoWrite, kNoWrite},
+            {"", "keeps nothing", NoWrite, NoWrite, NoWrite, NoWrite},
             true,
             false,
             [] { return std::unique_ptr<Store>(new InihParserStore); },
@@ -68,7 +68,7 @@ Library InihParserLibrary() {
 
 Library InihReaderLibrary() {
     return {"inih INIReader",
-            {"", "", kNoWrite, kNoWrite, kNoWrite, kNoWrite},
+            {"", "", NoWrite, NoWrite, NoWrite, NoWrite},
             true,
             false,
             [] { return std::unique_ptr<Store>(new InihReaderStore); },

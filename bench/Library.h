@@ -19,7 +19,7 @@ struct Work {
 };
 
 enum class Step { Load, Lookup, Replace, Save, SaveNoSync, Cycle };
-constexpr int kStepCount = 6;
+constexpr int StepCount = 6;
 
 // One library's settings, read from one file. A store saves back to the file it read.
 class Store {
@@ -39,7 +39,7 @@ public:
 struct Library {
     const char* Name;
     // Empty when the library can do the step; otherwise why not, as the table shows it.
-    const char* Cannot[kStepCount];
+    const char* Cannot[StepCount];
     // True when lookups may use another letter case than the file.
     bool IgnoresCase;
     // True when a save can ask for the file to be on the disk (fsync) before it returns.

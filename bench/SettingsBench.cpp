@@ -2,6 +2,7 @@
 // each in one run, printed as one table (Report.h).
 //
 //   korvel_settings_bench [--quick] [benchmark flags]
+//   korvel_settings_bench --edits [--quick]   (the edits between lookups alone)
 //   korvel_settings_bench --peak-memory LIBRARY FILE   (used by the table for its memory column)
 //
 // Every sample starts from fresh stores prepared untimed: a step is timed on its own, starting from
@@ -21,6 +22,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "EditBench.h"
 #include "Library.h"
 #include "Report.h"
 #include "Workload.h"
@@ -40,8 +42,8 @@ struct Size {
     int Samples;        // the median of these is reported
 };
 
-const std::vector<Size> kSizes{{10, 200, 15}, {1000, 4, 15}, {100000, 1, 5}, {1000000, 1, 3}};
-const std::vector<Size> kQuickSizes{{10, 50, 5}, {1000, 2, 5}, {100000, 1, 3}};
+const std::vector<Size> FullSizes{{10, 200, 15}, {1000, 4, 15}, {100000, 1, 5}, {1000000, 1, 3}};
+const std::vector<Size> QuickSizes{{10, 50, 5}, {1000, 2, 5}, {100000, 1, 3}};
 
 struct Case {
     Work W;
@@ -263,19 +265,26 @@ const char* StepKey(Step S) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak-memory") == 0)
         return PeakMemoryChild(std::stoul(argv[2]), argv[3]);
-    bool Quick = false;
+    bool Quick = false, EditsOnly = false;
     std::vector<char*> Args;
     for (int I = 0; I < argc; ++I) {
         if (std::strcmp(argv[I], "--quick") == 0)
             Quick = true;
+        else if (std::strcmp(argv[I], "--edits") == 0)
+            EditsOnly = true;
         else
             Args.push_back(argv[I]);
+    }
+    if (EditsOnly) {
+        std::cout << "load average " << LoadAverage() << " before\n\n" << EditReport(Quick);
+        std::cout << "\nload average " << LoadAverage() << " after\n";
+        return 0;
     }
     int ArgCount = static_cast<int>(Args.size());
     benchmark::Initialize(&ArgCount, Args.data());
 
     const std::vector<Library>& Libs = Libraries();
-    const std::vector<Size>& Sizes = Quick ? kQuickSizes : kSizes;
+    const std::vector<Size>& Sizes = Quick ? QuickSizes : FullSizes;
     const std::string LoadBefore = LoadAverage();
 
     // Cases per size and per way of asking (upper-case names, or as stored).
@@ -355,5 +364,6 @@ int main(int argc, char** argv) {
         MachineName() + "; load average " + LoadBefore + " before, " + LoadAverage() + " after";
     workload::RemoveScratch();
     std::cout << FormatReport(In);
+    std::cout << "\n" << EditReport(Quick);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "korvel/testing/Cp932Text.h"
+
 namespace workload {
 namespace {
 
@@ -55,33 +57,25 @@ std::vector<std::string> NewValues(std::size_t Lines) {
     return Out;
 }
 
-// Code page 932: 適当な文字, and the header line the program writes first.
-const std::string kTextName = "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A";
-const std::string kHeader =
-    "Korvel.exe \x8A\xC2\x8B\xAB\x90\xDD\x92\xE8\x83t\x83@\x83"
-    "C\x83\x8B --- \x82\xB1\x82\xCC\x83t\x83@\x83"
-    "C\x83\x8B\x82\xCD\x81"
-    "A\x95\xD2\x8FW\x82\xB5\x82\xC8\x82\xA2\x82\xC5\x89\xBA\x82\xB3\x82\xA2\x81"
-    "B";
-// 坊主が屏風に上手に画を描いた。
-const std::string kText =
-    "\x96V\x8E\xE5\x82\xAA\x9B\xA0\x95\x97\x82\xC9\x8F\xE3\x8E\xE8\x82\xC9\x89\xE6\x82\xF0\x95`"
-    "\x82\xA2\x82\xBD\x81"
-    "B";
+// The header line, the text's entry name and its value, as the program writes them.
+const std::string Header =
+    Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+const std::string TextName = Cp932("適当な文字");
+const std::string SampleText = Cp932("坊主が屏風に上手に画を描いた。");
 
 std::string ProgramFile() {
-    return kHeader + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\nMaximized=False\r\n" +
-           kTextName + "=" + kText + "\r\n";
+    return Header + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\nMaximized=False\r\n" +
+           TextName + "=" + SampleText + "\r\n";
 }
 
 const std::vector<std::string>& ProgramNames() {
     static const std::vector<std::string> Names{"Left",   "Top",       "Width",
-                                                "Height", "Maximized", kTextName};
+                                                "Height", "Maximized", TextName};
     return Names;
 }
 
 const std::vector<std::string>& ProgramValues() {
-    static const std::vector<std::string> Values{"193", "126", "465", "350", "False", kText};
+    static const std::vector<std::string> Values{"193", "126", "465", "350", "False", SampleText};
     return Values;
 }
 

@@ -1,18 +1,19 @@
-// Harness: what the fuzz targets share — a host that keeps files in memory and
-// can be told to fail its next access to the settings file, a way to record
-// what one operation of the component did, and a check that stops the run with
-// a readable report when the component and the model disagree.
+// Harness: what the fuzz targets and the reliability tests share — where the
+// fuzzed component keeps its settings file (on the tests' in-memory host), a
+// way to record what one operation of the component did, the check that every
+// entry is found where the model finds it, and a stop with a readable report
+// when the component and the model disagree.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "HostPath.h"
 #include "Model.h"
 #include "korvel/settings/Param.h"
+#include "korvel/testing/MemoryHost.h"
 
 namespace harness {
 
@@ -20,33 +21,6 @@ namespace harness {
 inline const Text SettingsDir = HostPath("/s");
 inline const Text SettingsName = "tool.ini";
 inline const Text SettingsPath = HostPath("/s/tool.ini");
-
-class MemoryHost : public Host {
-public:
-    enum class Fault { None, Read, WriteCreate, WriteStream };
-
-    std::map<Text, std::string> Files;
-    Fault Next = Fault::None;  // applies to the next access to SettingsPath, then clears
-
-    bool FileExists(const Text& Path) override { return Files.count(Path) != 0; }
-
-    std::string ReadFile(const Text& Path) override {
-        if (Path == SettingsPath && std::exchange(Next, Fault::None) == Fault::Read)
-            throw EFOpenError::CannotOpen(Path);
-        return Files.at(Path);
-    }
-
-    void WriteFile(const Text& Path, std::string_view Bytes) override {
-        if (Path == SettingsPath) {
-            const Fault F = std::exchange(Next, Fault::None);
-            if (F == Fault::WriteCreate) throw EFCreateError::CannotCreate(Path);
-            if (F == Fault::WriteStream) throw EWriteError::WriteFailed();
-        }
-        Files[Path] = std::string(Bytes);
-    }
-
-    Text ExecutablePath() override { return Text(); }
-};
 
 [[noreturn]] inline void Fail(const std::string& What) {
     std::fprintf(stderr, "\n*** %s\n", What.c_str());
@@ -101,6 +75,27 @@ model::Outcome Run(Op&& Call) {
     } catch (const Exception& E) {
         return {"Exception", E.Message(), ""};
     }
+}
+
+// Each entry of Lines, the lines P holds, looked up in P: ReadValue gives
+// the value of the first entry of that name, as a scan from the first line
+// finds it, or EValueName when that value is empty. One line of report for
+// each lookup that differs; empty when none does.
+inline std::string LookupDifferences(TParameter& P, const model::Lines& Lines) {
+    std::string Report;
+    for (const std::string& Line : Lines) {
+        const std::size_t Eq = Line.find('=');
+        if (Eq == std::string::npos) continue;
+        const std::string Name = Line.substr(0, Eq);
+        const std::string& First = Lines[static_cast<std::size_t>(model::Find(Lines, Name))];
+        const std::string Value = First.substr(First.find('=') + 1);
+        const model::Outcome Want = Value.empty() ? model::ValueNotFound(Name) : model::Ok(Value);
+        const model::Outcome Got = Run([&] { return P.ReadValue(Name); });
+        if (Got != Want)
+            Report +=
+                "ReadValue(" + Show(Name) + "): " + Show(Got) + ", expected " + Show(Want) + "\n";
+    }
+    return Report;
 }
 
 // Every line of P, seen through a save to a file of its own: the component

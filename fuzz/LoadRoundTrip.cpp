@@ -34,17 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Again.Save();
     if (Files.Files[SettingsPath] != Saved) Fail("second round trip changed " + Show(Saved));
 
-    for (const std::string& Line : Expected) {
-        const std::size_t Eq = Line.find('=');
-        if (Eq == std::string::npos) continue;
-        const std::string Name = Line.substr(0, Eq);
-        const int At = model::Find(Expected, Name);
-        const std::string Value = Expected[static_cast<std::size_t>(At)].substr(
-            Expected[static_cast<std::size_t>(At)].find('=') + 1);
-        const model::Outcome Want = Value.empty() ? model::ValueNotFound(Name) : model::Ok(Value);
-        const model::Outcome Got = Run([&] { return P.ReadValue(Name); });
-        if (Got != Want)
-            Fail("ReadValue(" + Show(Name) + "): " + Show(Got) + ", expected " + Show(Want));
-    }
+    const std::string Differences = LookupDifferences(P, Expected);
+    if (!Differences.empty()) Fail(Differences);
     return 0;
 }

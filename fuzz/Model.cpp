@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NameFold.h"
+#include "korvel/testing/ExpectedMessages.h"
 
 namespace model {
 
@@ -115,48 +116,27 @@ Outcome Ok(std::string Result) {
 }
 
 Outcome ValueNotFound(std::string_view Name) {
-    return {"EValueName", "Name '" + std::string(Name) + "' is not found in parameters.", ""};
+    return {"EValueName", expected::NameNotFound(Name), ""};
 }
 
 Outcome IndexOutOfRange(long long Index) {
-    // リストのインデックスが範囲を超えています (Index)
-    return {"EStringListError",
-            "\x83\x8A\x83X\x83g\x82\xCC\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4E\x83X\x82\xAA"
-            "\x94\xCD\x88\xCD\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (" +
-                std::to_string(Index) + ")",
-            ""};
+    return {"EStringListError", expected::IndexOutOfRange(Index), ""};
 }
 
 Outcome LineBreakRefused() {
-    // 改行文字と NUL 文字は行に入れられません
-    return {"EInvalidLine",
-            "\x89\xFC\x8D\x73\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8D\x73\x82\xC9"
-            "\x93\xFC\x82\xEA\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1",
-            ""};
+    return {"EInvalidLine", expected::LineBreakRefused(), ""};
 }
 
 Outcome CannotOpen(std::string_view Path) {
-    // ファイル Path は開けません
-    return {"EFOpenError",
-            "\x83t\x83@\x83\x43\x83\x8B " + std::string(Path) +
-                " \x82\xCD\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1",
-            ""};
+    return {"EFOpenError", expected::CannotOpen(Path), ""};
 }
 
 Outcome CannotCreate(std::string_view Path) {
-    // ファイル Path を作成できません
-    return {"EFCreateError",
-            "\x83t\x83@\x83\x43\x83\x8B " + std::string(Path) +
-                " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1",
-            ""};
+    return {"EFCreateError", expected::CannotCreate(Path), ""};
 }
 
 Outcome WriteFailed() {
-    // ストリームへの書き込みエラー
-    return {"EWriteError",
-            "\x83X\x83g\x83\x8A\x81[\x83\x80\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD"
-            "\x83G\x83\x89\x81[",
-            ""};
+    return {"EWriteError", expected::WriteFailed(), ""};
 }
 
 bool HasLineBreak(std::string_view S) {

@@ -1,7 +1,8 @@
 // Model: a plain, deliberately simple statement of how the settings component
 // must behave, against which the fuzz targets check the real one. It keeps a
 // vector of lines and scans it from the first line for every lookup, and it
-// builds each error message from its own copy of the message bytes.
+// takes each error message from the tests' own copy, written as Japanese
+// (korvel/testing/ExpectedMessages.h), not from the program's.
 #pragma once
 
 #include <cstdint>

@@ -4,9 +4,12 @@
 // hosts that fail — run on the component and on the model side by side. After
 // every step both must have done the same: the same result or the same error
 // with the same message, the same lines, the same file.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "Harness.h"
 
@@ -56,12 +59,18 @@ private:
 
 using Fault = MemoryHost::Fault;
 
+// The faults an input can plan for the host's next read or write of the
+// settings file; none takes back what was planned.
+const std::optional<Fault> Faults[] = {std::nullopt, Fault::CannotOpen, Fault::CannotCreate,
+                                       Fault::WriteFailed};
+
 // The model's side: the lines, the settings file, and what the host will do.
 struct Model {
     model::Lines Lines;
     bool HasDir = true, HasName = true;
     std::optional<std::string> File;
-    Fault Next = Fault::None;
+    // The fault planned for the next read, and for the next write.
+    std::optional<Fault> NextRead, NextWrite;
 
     bool HasPath() const { return HasDir && HasName; }
 
@@ -114,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (int Step = 0; !In.AtEnd(); ++Step) {
         model::Outcome Want, Got;
         std::string What;
-        switch (In.Byte() % 15) {
+        // The last sixteen byte values name the operations added last, so that older inputs keep
+        // most of their meaning.
+        const std::uint8_t Op = In.Byte();
+        switch (Op < 240 ? Op % 15 : 15 + Op % 2) {
             case 0: {
                 const std::string S = In.Short();
                 What = "AddLine(" + Show(S) + ")";
@@ -202,10 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 What = "Save()";
                 Want = model::Ok();
                 if (M.HasPath()) {
-                    const Fault F = std::exchange(M.Next, Fault::None);
-                    if (F == Fault::WriteCreate)
+                    const std::optional<Fault> F = std::exchange(M.NextWrite, std::nullopt);
+                    if (F == Fault::CannotCreate)
                         Want = model::CannotCreate(SettingsPath);
-                    else if (F == Fault::WriteStream)
+                    else if (F == Fault::WriteFailed)
                         Want = model::WriteFailed();
                     else
                         M.File = model::WriteLines(M.Lines);
@@ -217,12 +229,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 What = "Load()";
                 Want = model::Ok();
                 if (M.HasPath() && M.File) {
-                    if (std::exchange(M.Next, Fault::None) == Fault::Read)
+                    if (std::exchange(M.NextRead, std::nullopt))
                         Want = model::CannotOpen(SettingsPath);
                     else
                         M.Lines = model::ReadLines(*M.File);
                 }
                 Got = Run([&] { return P.Load(), std::string(); });
+                break;
+            }
+            case 15: {
+                // A run of inserts and deletes with no lookup between them, mostly near the front
+                // and at the end, where the name index has the most lines to move.
+                const int Edits = In.Byte();
+                What = "run of " + std::to_string(Edits) + " inserts and deletes";
+                for (int K = 0; K < Edits; ++K) {
+                    const std::uint8_t B = In.Byte();
+                    const std::size_t Size = M.Lines.size();
+                    const std::size_t At =
+                        B & 0x40 ? Size - std::min<std::size_t>(Size, B & 0x3) : (B >> 2) % 8;
+                    if (B & 0x80 || At >= Size) {
+                        // Names from a handful, so that duplicates come and go.
+                        const std::string S = std::string(1, "aAbB"[B & 3]) +
+                                              (B & 0x20 ? "=" : "") + std::to_string(K);
+                        const std::size_t Where = std::min(At, Size);
+                        M.Lines.insert(M.Lines.begin() + static_cast<long>(Where), S);
+                        Got = Run([&] {
+                            return P.InsertLine(static_cast<int>(Where), S), std::string();
+                        });
+                    } else {
+                        M.Lines.erase(M.Lines.begin() + static_cast<long>(At));
+                        Got =
+                            Run([&] { return P.DeleteLine(static_cast<int>(At)), std::string(); });
+                    }
+                    if (Got != model::Ok()) break;
+                }
+                Want = model::Ok();
+                break;
+            }
+            case 16: {
+                // Many lines at once, so that lookups go through the name index and not a scan.
+                // Up to 256 lines in all: every step compares every line, so more would only slow
+                // the fuzzer down.
+                const int Count = std::min<int>(
+                    In.Byte() + 1, std::max<int>(0, 256 - static_cast<int>(M.Lines.size())));
+                What = "AddLine x" + std::to_string(Count);
+                for (int K = 0; K < Count; ++K) {
+                    const std::string S = std::string(1, "aAbBc"[K % 5]) + "=" + std::to_string(K);
+                    M.Lines.push_back(S);
+                    Got = Run([&] { return P.AddLine(S), std::string(); });
+                }
+                Want = model::Ok();
                 break;
             }
             case 11: {
@@ -238,7 +294,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 Files.Files.erase(SettingsPath);
                 continue;
             case 13:
-                M.Next = Files.Next = static_cast<Fault>(In.Byte() % 4);
+                if (const std::optional<Fault> F = Faults[In.Byte() % 4]) {
+                    Files.Inject(*F, 1, SettingsPath);
+                    (*F == Fault::CannotOpen ? M.NextRead : M.NextWrite) = F;
+                } else {
+                    Files.Heal();
+                    M.NextRead = M.NextWrite = std::nullopt;
+                }
                 continue;
             case 14: {
                 // An empty Dir or FileName makes Load and Save do nothing.

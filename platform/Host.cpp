@@ -7,6 +7,11 @@ void Host::WriteFileFrom(const Text& Path, ByteSource& Source) {
     WriteFile(Path, Bytes);
 }
 
+std::optional<std::string> Host::ReadFileIfExists(const Text& Path) {
+    if (!FileExists(Path)) return std::nullopt;
+    return ReadFile(Path);
+}
+
 std::string Host::ExecutableHostPath() {
     return std::string();
 }

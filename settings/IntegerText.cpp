@@ -13,7 +13,8 @@ int HexDigit(char C) noexcept {
 }
 
 // Digits in Base up to the end of S, with their value no greater than Limit.
-std::optional<std::uint64_t> Digits(std::string_view S, unsigned Base, std::uint64_t Limit) noexcept {
+std::optional<std::uint64_t> Digits(std::string_view S, unsigned Base,
+                                    std::uint64_t Limit) noexcept {
     if (S.empty()) return std::nullopt;
     std::uint64_t Value = 0;
     for (char C : S) {
@@ -49,6 +50,8 @@ std::optional<std::int32_t> Parse(std::string_view S) noexcept {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*Value));
 }
 
-Text Format(std::int32_t N) { return std::to_string(N); }
+Text Format(std::int32_t N) {
+    return std::to_string(N);
+}
 
 }  // namespace integertext

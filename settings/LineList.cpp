@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "NameFold.h"
 #include "Prefetch.h"
@@ -18,13 +19,13 @@ std::string_view NameOf(std::string_view Line, bool& IsEntry) noexcept {
 
 // Line ends are found eight bytes at a time (words::Load keeps the file's byte order, so the
 // lowest marked byte of a word is the first in the file).
-constexpr std::uint64_t kLow7 = words::Ones * 0x7F;
+constexpr std::uint64_t Low7Bits = words::Ones * 0x7F;
 
 // The high bit of every byte of Word that equals Byte, and no other bit. Exact: no carry
 // crosses from one byte into the next.
 constexpr std::uint64_t MarkBytes(std::uint64_t Word, unsigned char Byte) noexcept {
     const std::uint64_t X = Word ^ (words::Ones * Byte);
-    return ~(((X & kLow7) + kLow7) | X | kLow7);
+    return ~(((X & Low7Bits) + Low7Bits) | X | Low7Bits);
 }
 
 // How many bytes of [Begin, End) are LF.
@@ -50,20 +51,61 @@ constexpr std::size_t CompactAfter = 64 * 1024;
 }  // namespace
 
 std::string_view LineList::Line(int Index) const noexcept {
-    const Ref& R = refs_[static_cast<std::size_t>(Index)];
+    Settle();
+    return BytesOf(refs_[static_cast<std::size_t>(Index)]);
+}
+
+std::string_view LineList::BytesOf(const Ref& R) const noexcept {
     const std::string& Arena = R.InAdded ? added_ : loaded_;
     return std::string_view(Arena.data() + R.Offset, R.Length);
 }
 
+bool LineList::NamedAt(Slot S, std::string_view Name) const noexcept {
+    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::size_t Offset = (S & PlaceBits) >> 3;
+    // An entry's name is followed by its '='; a name that would run past the
+    // arena cannot be the one asked for.
+    return Offset + Name.size() < Arena.size() && Arena[Offset + Name.size()] == '=' &&
+           namefold::NamesEqual(std::string_view(Arena.data() + Offset, Name.size()), Name);
+}
+
+std::string_view LineList::NameAt(Slot S) const noexcept {
+    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::string_view Rest = std::string_view(Arena).substr((S & PlaceBits) >> 3);
+    return Rest.substr(0, Rest.find('='));
+}
+
+std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept {
+    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const char* const From = Arena.data() + ((S & PlaceBits) >> 3) + NameSize + 1;
+    const char* const End = Arena.data() + Arena.size();
+    // Words with no byte below 0x0E hold no CR, LF or NUL; the word that has one is looked at
+    // byte by byte.
+    const char* P = From;
+    while (End - P >= 8) {
+        const std::uint64_t Word = words::Load(P);
+        if (((Word - words::Ones * 0x0E) & ~Word & words::HighBits) != 0) break;
+        P += 8;
+    }
+    while (P < End && *P != '\r' && *P != '\n' && *P != '\0') ++P;
+    return std::string_view(From, static_cast<std::size_t>(P - From));
+}
+
 LineList::Ref LineList::Store(std::string_view S) {
     Ref R{added_.size(), 1, S.size()};
-    added_.append(S);
+    added_.append(S).push_back('\n');
+    return R;
+}
+
+LineList::Ref LineList::Store(std::string_view Name, std::string_view Value) {
+    Ref R{added_.size(), 1, Name.size() + 1 + Value.size()};
+    added_.append(Name).append(1, '=').append(Value).push_back('\n');
     return R;
 }
 
 void LineList::Forget(const Ref& R) noexcept {
     // Bytes in loaded_ stay until the next Assign; they are bounded by the file's size.
-    if (R.InAdded) addedGarbage_ += R.Length;
+    if (R.InAdded) addedGarbage_ += R.Length + 1;
 }
 
 void LineList::CompactAdded() {
@@ -71,13 +113,63 @@ void LineList::CompactAdded() {
     std::string Live;
     Live.reserve(added_.size() - addedGarbage_);
     for (Ref& R : refs_) {
-        if (!R.InAdded) continue;
+        if (!R.InAdded || R.Length == Hole) continue;
         const std::size_t Offset = Live.size();
-        Live.append(added_, R.Offset, R.Length);
+        Live.append(added_, R.Offset, R.Length + 1);
         R.Offset = Offset;
     }
     added_ = std::move(Live);
     addedGarbage_ = 0;
+    if (!indexed_) return;
+    for (std::size_t At = 0; At < slots_.size(); ++At)
+        if (slots_[At] != 0)
+            slots_[At] = PlaceOf(refs_[static_cast<std::size_t>(LineOf(At))]) |
+                         (slots_[At] & (MaybeLater | ~PlaceBits));
+}
+
+void LineList::Settle() const noexcept {
+    if (holes_.empty()) return;
+    std::sort(holes_.begin(), holes_.end());
+    std::size_t To = static_cast<std::size_t>(holes_.front());
+    for (std::size_t From = To; From < refs_.size(); ++From)
+        if (refs_[From].Length != Hole) refs_[To++] = refs_[From];
+    refs_.resize(To);
+    // No slot leads to a hole; every line moves back by the holes before it.
+    for (std::size_t At = 0; At < slots_.size(); ++At) {
+        const std::int32_t L = LineOf(At);
+        if (slots_[At] == 0 || L < holes_.front()) continue;
+        SetLine(At, L - static_cast<std::int32_t>(
+                            std::upper_bound(holes_.begin(), holes_.end(), L) - holes_.begin()));
+    }
+    holes_.clear();
+}
+
+void LineList::ShiftLines(std::int32_t From, std::int32_t Delta) noexcept {
+    // Every line moves: the base alone does, as long as it stays far from overflowing.
+    if (From == 0 && base_ > -Far && base_ < Far) {
+        base_ += Delta;
+        return;
+    }
+    // Four line numbers at a time (the index has a power of two of at least 16 slots): this
+    // pass is what an insert or delete adds to moving the line references, and a plain loop of
+    // compare-and-add is left unvectorised at -O2.
+    // Line numbers are kept less the base; the base goes into each of them on the way.
+    std::int32_t* const Lines = lines_.data();
+    const std::size_t Size = lines_.size();
+#if defined(__GNUC__) || defined(__clang__)
+    using Four = std::int32_t __attribute__((vector_size(16)));
+    const Four Start = Four{} + (From - base_), By = Four{} + Delta, Base = Four{} + base_;
+    for (std::size_t I = 0; I < Size; I += 4) {
+        Four L;
+        std::memcpy(&L, Lines + I, sizeof L);
+        L += ((L >= Start) & By) + Base;
+        std::memcpy(Lines + I, &L, sizeof L);
+    }
+#else
+    for (std::size_t I = 0; I < Size; ++I)
+        Lines[I] += (Lines[I] >= From - base_ ? Delta : 0) + base_;
+#endif
+    base_ = 0;
 }
 
 void LineList::Append(std::string_view S) {
@@ -85,20 +177,37 @@ void LineList::Append(std::string_view S) {
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
     if (indexed_ && IsEntry)
-        IndexInsert(Count() - 1, Name, static_cast<std::uint32_t>(namefold::NameHash(Name)));
+        IndexInsert(static_cast<std::int32_t>(refs_.size() - 1), Name, namefold::NameHash(Name));
 }
 
 void LineList::Insert(int Index, std::string_view S) {
+    Settle();
     if (Index == Count()) return Append(S);
     const Ref R = Store(S);
     refs_.insert(refs_.begin() + Index, R);
-    Invalidate();
+    if (!indexed_) return;
+    ShiftLines(Index, 1);
+    bool IsEntry;
+    const std::string_view Name = NameOf(S, IsEntry);
+    if (IsEntry) IndexInsert(Index, Name, namefold::NameHash(Name));
 }
 
 void LineList::Delete(int Index) {
-    Forget(refs_[static_cast<std::size_t>(Index)]);
+    Settle();
+    const Ref R = refs_[static_cast<std::size_t>(Index)];
+    if (indexed_) {
+        bool IsEntry;
+        const std::string_view Name = NameOf(BytesOf(R), IsEntry);
+        if (IsEntry) {
+            const std::size_t At = Probe(Name);
+            if (At != NoSlot && LineOf(At) == Index) IndexRemoveFirst(At, Index);
+        }
+    }
+    Forget(R);
     refs_.erase(refs_.begin() + Index);
-    Invalidate();
+    // No slot leads to line Index any more, so every line from it on moves: for the first line,
+    // that is every line.
+    if (indexed_) ShiftLines(Index, -1);
     CompactAdded();
 }
 
@@ -107,7 +216,12 @@ void LineList::Assign(std::string&& Bytes) {
     added_.clear();
     addedGarbage_ = 0;
     refs_.clear();
-    Invalidate();
+    holes_.clear();
+    indexed_ = false;
+    slots_.clear();
+    lines_.clear();
+    base_ = 0;
+    used_ = 0;
 
     const char* const Begin = loaded_.data();
     const char* End = Begin + loaded_.size();
@@ -119,7 +233,8 @@ void LineList::Assign(std::string&& Bytes) {
     const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
     if (Sample > 0)
         refs_.reserve(std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
-                               loaded_.size() / 16) + 1);
+                               loaded_.size() / 16) +
+                      1);
 
     const char* At = Begin;          // where the present line starts
     const char* LfOfCrLf = nullptr;  // where an LF would complete the CR LF just passed
@@ -155,6 +270,7 @@ void LineList::Assign(std::string&& Bytes) {
 }
 
 std::string LineList::Serialize() const {
+    Settle();
     std::size_t Size = 0;
     for (const Ref& R : refs_) Size += R.Length + 2;
     std::string Out;
@@ -164,57 +280,126 @@ std::string LineList::Serialize() const {
 }
 
 int LineList::SerializeInto(int From, std::string& Out, std::size_t Limit) const {
+    Settle();
     int I = From;
     for (; I < Count() && Out.size() < Limit; ++I) {
         const std::string_view L = Line(I);
         // A line longer than a piece gets room of its exact size, not a doubled buffer.
-        if (Out.size() + L.size() + 2 > Out.capacity() && L.size() >= Limit) Out.reserve(Out.size() + L.size() + 2);
+        if (Out.size() + L.size() + 2 > Out.capacity() && L.size() >= Limit)
+            Out.reserve(Out.size() + L.size() + 2);
         Out.append(L);
         Out.append("\r\n", 2);
     }
     return I;
 }
 
+std::size_t LineList::HomeOf(Slot S) const noexcept {
+    return namefold::NameHash(NameAt(S)) & (slots_.size() - 1);
+}
+
 void LineList::GrowIndex() const {
-    std::vector<Slot> Old = std::move(slots_);
-    slots_.assign(Old.size() * 2, Slot{-1, 0});
+    std::vector<Slot> OldSlots = std::move(slots_);
+    std::vector<std::int32_t> OldLines = std::move(lines_);
+    slots_.assign(OldSlots.size() * 2, 0);
+    lines_.assign(OldSlots.size() * 2, -1);
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
-    for (const Slot& S : Old) {
-        if (S.Line < 0) continue;
-        std::size_t At = S.Hash & Mask;
-        while (slots_[At].Line >= 0) At = (At + 1) & Mask;
-        slots_[At] = S;
+    for (std::size_t I = 0; I < OldSlots.size(); ++I) {
+        if (OldSlots[I] == 0) continue;
+        std::size_t At = HomeOf(OldSlots[I]);
+        while (slots_[At] != 0) At = (At + 1) & Mask;
+        slots_[At] = OldSlots[I];
+        lines_[At] = OldLines[I];
         ++used_;
     }
 }
 
-std::int32_t LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const {
+void LineList::IndexInsert(std::int32_t L, std::string_view Name, std::uint64_t Hash) const {
     if ((used_ + 1) * 2 > slots_.size()) GrowIndex();
     const std::size_t Mask = slots_.size() - 1;
+    const Ref& R = refs_[static_cast<std::size_t>(L)];
+    const Slot Tag = TagOf(Hash);
     for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
         Slot& S = slots_[At];
-        if (S.Line < 0) {
-            S = Slot{L, Hash};
+        if (S == 0) {
+            S = PlaceOf(R) | Tag;
+            SetLine(At, L);
             ++used_;
-            return L;
+            return;
         }
-        bool IsEntry;
-        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name)) return S.Line;
+        if ((S & ~PlaceBits) != Tag || !NamedAt(S, Name)) continue;
+        if (L < LineOf(At)) {
+            S = PlaceOf(R) | Tag;
+            SetLine(At, L);
+        }
+        S |= MaybeLater;
+        return;
     }
 }
 
+std::size_t LineList::Probe(std::string_view Name) const noexcept {
+    const std::uint64_t Hash = namefold::NameHash(Name);
+    const Slot Tag = TagOf(Hash);
+    const std::size_t Mask = slots_.size() - 1;
+    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+        const Slot S = slots_[At];
+        if (S == 0) return NoSlot;
+        if ((S & ~PlaceBits) == Tag && NamedAt(S, Name)) return At;
+    }
+}
+
+void LineList::IndexRemoveFirst(std::size_t At, std::int32_t L) {
+    Slot& S = slots_[At];
+    if (S & MaybeLater) {
+        bool IsEntry;
+        const std::string_view Name = NameOf(BytesOf(refs_[static_cast<std::size_t>(L)]), IsEntry);
+        for (std::size_t Next = static_cast<std::size_t>(L) + 1; Next < refs_.size(); ++Next) {
+            const Ref& R = refs_[Next];
+            if (R.Length == Hole) continue;
+            const std::string_view Other = NameOf(BytesOf(R), IsEntry);
+            if (IsEntry && namefold::NamesEqual(Other, Name)) {
+                S = PlaceOf(R) | MaybeLater | (S & ~PlaceBits);
+                SetLine(At, static_cast<std::int32_t>(Next));
+                return;
+            }
+        }
+    }
+    EmptySlot(At);
+}
+
+void LineList::EmptySlot(std::size_t At) noexcept {
+    // Linear probing: the slots after it that could not sit at their home
+    // because this one was taken move back, so that no probe stops short.
+    const std::size_t Mask = slots_.size() - 1;
+    std::size_t Gap = At;
+    for (std::size_t Next = (At + 1) & Mask; slots_[Next] != 0; Next = (Next + 1) & Mask) {
+        const std::size_t Home = HomeOf(slots_[Next]);
+        // Next may fill the gap unless its home lies cyclically in (Gap, Next].
+        const bool HomeAfterGap =
+            Gap <= Next ? (Home > Gap && Home <= Next) : (Home > Gap || Home <= Next);
+        if (HomeAfterGap) continue;
+        slots_[Gap] = slots_[Next];
+        lines_[Gap] = lines_[Next];
+        Gap = Next;
+    }
+    slots_[Gap] = 0;
+    --used_;
+}
+
 void LineList::BuildIndex() const {
+    Settle();
     std::size_t Size = 16;
     while (Size < refs_.size() * 2) Size *= 2;
-    slots_.assign(Size, Slot{-1, 0});
+    slots_.assign(Size, 0);
+    lines_.assign(Size, -1);
+    base_ = 0;
     used_ = 0;
     // Each entry lands on a slot at random, a cache miss once the index outgrows the cache.
     // So entries wait in a short queue, their slots fetched in the meantime, and go in
     // oldest first: still in line order, so the first entry of a name still wins.
     struct Pending {
         std::int32_t Line;
-        std::uint32_t Hash;
+        std::uint64_t Hash;
         std::string_view Name;
     };
     constexpr std::size_t Ahead = 16;
@@ -225,8 +410,9 @@ void LineList::BuildIndex() const {
         bool IsEntry;
         const std::string_view Name = NameOf(Line(I), IsEntry);
         if (!IsEntry) continue;
-        const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
+        const std::uint64_t Hash = namefold::NameHash(Name);
         PrefetchForWrite(&slots_[Hash & Mask]);
+        PrefetchForWrite(&lines_[Hash & Mask]);
         Pending& Next = Queue[Queued % Ahead];
         if (Queued >= Ahead) IndexInsert(Next.Line, Next.Name, Next.Hash);
         Next = Pending{I, Hash, Name};
@@ -239,37 +425,80 @@ void LineList::BuildIndex() const {
     indexed_ = true;
 }
 
-int LineList::Find(std::string_view Name) const {
-    if (!indexed_) BuildIndex();
-    const auto Hash = static_cast<std::uint32_t>(namefold::NameHash(Name));
-    const std::size_t Mask = slots_.size() - 1;
-    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
-        const Slot& S = slots_[At];
-        if (S.Line < 0) return -1;
-        bool IsEntry;
-        if (S.Hash == Hash && namefold::NamesEqual(NameOf(Line(S.Line), IsEntry), Name)) return S.Line;
+int LineList::Scan(std::string_view Name) const noexcept {
+    const std::uint64_t Key = namefold::TailKey(Name);
+    for (std::size_t I = 0; I < refs_.size(); ++I) {
+        const Ref& R = refs_[I];
+        if (R.Length <= Name.size() || R.Length == Hole) continue;
+        const std::string_view L = BytesOf(R);
+        if (L[Name.size()] != '=') continue;
+        const std::string_view Other = L.substr(0, Name.size());
+        if (Key != 0) {
+            const std::uint64_t OtherKey = namefold::TailKey(Other);
+            if (OtherKey != 0 && OtherKey != Key) continue;
+        }
+        if (namefold::NamesEqual(Other, Name)) return static_cast<int>(I);
     }
+    return -1;
+}
+
+bool LineList::UseIndex() const {
+    if (indexed_) return true;
+    if (Count() <= ScanLimit || loaded_.size() >= MaxArena || added_.size() >= MaxArena)
+        return false;
+    BuildIndex();
+    return true;
+}
+
+// No name holds '=' (the first '=' of a line ends its name), and no other character folds to or
+// from it: a name asked for with one is no entry's, and every comparison relies on that.
+int LineList::FindAt(std::string_view Name, std::size_t* SlotAt) const {
+    if (Name.find('=') != std::string_view::npos) return -1;
+    if (!UseIndex()) return Scan(Name);
+    const std::size_t At = Probe(Name);
+    if (At == NoSlot) return -1;
+    if (SlotAt) *SlotAt = At;
+    return LineOf(At);
+}
+
+int LineList::Find(std::string_view Name) const {
+    Settle();
+    return FindAt(Name, nullptr);
 }
 
 std::string_view LineList::Value(std::string_view Name) const {
-    const int I = Find(Name);
-    if (I < 0) return std::string_view();
-    const std::string_view L = Line(I);
-    return L.substr(L.find('=') + 1);
+    if (Name.find('=') != std::string_view::npos) return std::string_view();
+    if (!UseIndex()) {
+        const int I = Scan(Name);
+        return I < 0 ? std::string_view()
+                     : BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
+    }
+    const std::size_t At = Probe(Name);
+    return At == NoSlot ? std::string_view() : ValueAt(slots_[At], Name.size());
 }
 
 void LineList::SetValue(std::string_view Name, std::string_view Value) {
-    const int I = Find(Name);
+    std::size_t At = 0;
+    const int I = FindAt(Name, &At);
     if (Value.empty()) {
-        if (I >= 0) Delete(I);
+        if (I < 0) return;
+        if (!indexed_) return Delete(I);
+        IndexRemoveFirst(At, I);
+        Forget(refs_[static_cast<std::size_t>(I)]);
+        refs_[static_cast<std::size_t>(I)].Length = Hole;
+        holes_.push_back(I);
+        CompactAdded();
         return;
     }
-    std::string NewLine;
-    NewLine.reserve(Name.size() + 1 + Value.size());
-    NewLine.append(Name).append(1, '=').append(Value);
-    if (I < 0) return Append(NewLine);
-    // The name folds as before, so the index stays right.
-    Forget(refs_[static_cast<std::size_t>(I)]);
-    refs_[static_cast<std::size_t>(I)] = Store(NewLine);
+    if (I < 0) {
+        std::string NewLine;
+        NewLine.reserve(Name.size() + 1 + Value.size());
+        return Append(NewLine.append(Name).append(1, '=').append(Value));
+    }
+    // The name folds as before, so the index stays right; only the line's place moves.
+    Ref& R = refs_[static_cast<std::size_t>(I)];
+    Forget(R);
+    R = Store(Name, Value);
+    if (indexed_) slots_[At] = PlaceOf(R) | (slots_[At] & (MaybeLater | ~PlaceBits));
     CompactAdded();
 }

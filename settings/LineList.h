@@ -7,6 +7,7 @@
 // CR, LF or NUL (the caller keeps that promise).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +15,11 @@
 
 class LineList {
 public:
-    int Count() const noexcept { return static_cast<int>(refs_.size()); }
+    // Lists of at most this many lines are searched line by line: a scan of a
+    // few names costs less than hashing the name and building an index.
+    static constexpr int ScanLimit = 16;
+
+    int Count() const noexcept { return static_cast<int>(refs_.size() - holes_.size()); }
 
     // Line Index (0 <= Index < Count). The view lives until the next change.
     std::string_view Line(int Index) const noexcept;
@@ -52,34 +57,96 @@ private:
     struct Ref {
         std::uint64_t Offset : 63;
         std::uint64_t InAdded : 1;
-        std::uint64_t Length;
+        std::uint64_t Length;  // Hole: a line removed by name, not yet closed up
     };
-    // One slot of the name index: the first line of a name and that name's hash.
-    struct Slot {
-        std::int32_t Line;  // -1: empty
-        std::uint32_t Hash;
-    };
+    static constexpr std::uint64_t Hole = ~std::uint64_t{0};
+
+    // One slot of the name index, a word: the first entry of a name. Its
+    // place leads straight to the line's bytes, so that a lookup reads the
+    // slot and the line and nothing between; the top bits of the name's hash
+    // beside it (its low bits chose the slot) keep a probe from reading a
+    // line of another name but about once in two million.
+    //   bits 0-2: MaybeLater, InAdded, Used; 3-42: the line's offset in its
+    //   arena; 43-63: the tag. 0: empty.
+    using Slot = std::uint64_t;
+    // Set when a later entry of the same name may exist, so that removing the
+    // first one must look for the next.
+    static constexpr Slot MaybeLater = 1;
+    static constexpr Slot InAddedBit = 2;
+    static constexpr Slot Used = 4;
+    static constexpr int TagShift = 43;
+    static constexpr Slot PlaceBits = (Slot{1} << TagShift) - 1;
+    // Arenas this large cannot be indexed: their offsets would not fit.
+    static constexpr std::size_t MaxArena = std::size_t{1} << (TagShift - 3);
+
+    static Slot PlaceOf(const Ref& R) noexcept {
+        return Slot{R.Offset} << 3 | Used | Slot{R.InAdded} << 1;
+    }
+    static Slot TagOf(std::uint64_t Hash) noexcept { return Hash & ~PlaceBits; }
+    // True when the line at slot S's place is an entry named Name (which holds no '=').
+    bool NamedAt(Slot S, std::string_view Name) const noexcept;
+    // The name of the entry at slot S's place.
+    std::string_view NameAt(Slot S) const noexcept;
+    // The value of the entry at slot S's place whose name is NameSize bytes
+    // long. Every line's bytes are followed by a line end, a NUL or the end
+    // of its arena, so the value ends where the first of those is.
+    std::string_view ValueAt(Slot S, std::size_t NameSize) const noexcept;
+    std::string_view BytesOf(const Ref& R) const noexcept;
 
     Ref Store(std::string_view S);
+    // Stores the line Name=Value.
+    Ref Store(std::string_view Name, std::string_view Value);
     void Forget(const Ref& R) noexcept;
     void CompactAdded();
+    // Closes the holes left by removals, so that positions are line numbers.
+    void Settle() const noexcept;
 
-    void Invalidate() noexcept { indexed_ = false; }
+    int Scan(std::string_view Name) const noexcept;
+    // Position in refs_ of the first entry named Name, or -1; with the index,
+    // its slot too.
+    int FindAt(std::string_view Name, std::size_t* SlotAt) const;
+    // True when lookups of a name go through the index; builds it when due.
+    bool UseIndex() const;
+    // The slot of Name (an indexed name holding no '='), or NoSlot.
+    std::size_t Probe(std::string_view Name) const noexcept;
+    static constexpr std::size_t NoSlot = ~std::size_t{0};
     void BuildIndex() const;
-    // Adds line L, an entry whose name hashes to Hash, unless its name is
-    // already there. Returns the line that holds the name first.
-    std::int32_t IndexInsert(std::int32_t L, std::string_view Name, std::uint32_t Hash) const;
+    // Adds line L, an entry whose name hashes to Hash; the index keeps the
+    // earlier of L and the entry it already holds for that name.
+    void IndexInsert(std::int32_t L, std::string_view Name, std::uint64_t Hash) const;
+    std::size_t HomeOf(Slot S) const noexcept;
     void GrowIndex() const;
+    // The first entry of slot At's name (at position L) is going away: the slot
+    // moves on to the next entry of that name after L, or is emptied.
+    void IndexRemoveFirst(std::size_t At, std::int32_t L);
+    void EmptySlot(std::size_t At) noexcept;
+    // Moves every indexed line at or after From by Delta positions.
+    void ShiftLines(std::int32_t From, std::int32_t Delta) noexcept;
+    std::int32_t LineOf(std::size_t At) const noexcept { return lines_[At] + base_; }
+    void SetLine(std::size_t At, std::int32_t L) const noexcept { lines_[At] = L - base_; }
 
     std::string loaded_;
     std::string added_;
     std::size_t addedGarbage_ = 0;
-    std::vector<Ref> refs_;
+    mutable std::vector<Ref> refs_;
+    // Positions in refs_ of the holes: removals by name only mark their line,
+    // so that removing many entries costs no more than finding them, and the
+    // next use of line numbers closes every hole in one pass.
+    mutable std::vector<std::int32_t> holes_;
 
-    // The name index is built on the first lookup after a change that moved
-    // lines, and kept up to date by appends and in-place sets, so that reading
-    // or writing every entry of a large file costs linear time.
+    // The name index is built on the first lookup in a list longer than
+    // ScanLimit and kept up to date by every change after that, so that
+    // reading, writing, inserting and removing entries each cost about one
+    // lookup however long the list.
     mutable bool indexed_ = false;
     mutable std::vector<Slot> slots_;
+    // lines_[I]: the line of slots_[I] less base_ (of no meaning for an empty
+    // slot), apart from the slots so that moving every line number after an
+    // insert or delete runs through four bytes a slot.
+    mutable std::vector<std::int32_t> lines_;
+    // What every slot's line number is kept less of: an insert or delete at
+    // the first line moves every line, and changes only this.
+    mutable std::int32_t base_ = 0;
+    static constexpr std::int32_t Far = 1 << 30;
     mutable std::size_t used_ = 0;
 };

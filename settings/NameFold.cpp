@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "Cp932.h"
 #include "Words.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr std::size_t CountFoldingLeads() {
     std::array<bool, 256> Seen{};
     std::size_t Count = 0;
-    for (const auto& Pair : kCp932FoldPairs) {
+    for (const auto& Pair : Cp932FoldPairs) {
         if (Pair[0] > 0xFF && !Seen[Pair[0] >> 8]) {
             Seen[Pair[0] >> 8] = true;
             ++Count;
@@ -26,20 +27,20 @@ constexpr std::size_t CountFoldingLeads() {
     return Count;
 }
 
-constexpr std::size_t kPageCount = CountFoldingLeads();
-static_assert(kPageCount < 256, "page numbers are stored in a byte");
+constexpr std::size_t PageCount = CountFoldingLeads();
+static_assert(PageCount < 256, "page numbers are stored in a byte");
 
 struct FoldTables {
     std::array<unsigned char, 256> Single;  // canonical byte of a one-byte character
     std::array<std::uint8_t, 256> PageOf;   // 1 + page of a lead byte; 0: the lead folds nothing
-    std::array<std::array<std::uint16_t, 256>, kPageCount> Pages;  // canonical code by trail byte
+    std::array<std::array<std::uint16_t, 256>, PageCount> Pages;  // canonical code by trail byte
 };
 
 FoldTables BuildTables() {
     FoldTables T{};
     for (unsigned Byte = 0; Byte < 256; ++Byte) T.Single[Byte] = static_cast<unsigned char>(Byte);
     std::size_t Used = 0;
-    for (const auto& [Code, Canonical] : kCp932FoldPairs) {
+    for (const auto& [Code, Canonical] : Cp932FoldPairs) {
         if (Code <= 0xFF) {
             T.Single[Code] = static_cast<unsigned char>(Canonical);
             continue;
@@ -69,14 +70,14 @@ std::uint16_t FoldDoubleByte(const FoldTables& T, unsigned char Lead, unsigned c
 
 // Eight bytes at once for the common all-ASCII stretch of a name. Every byte below 0x80 is a
 // character of its own, so no double-byte character can be split here.
-constexpr std::uint64_t kOnes = words::Ones;
-constexpr std::uint64_t kHighBits = words::HighBits;
+using words::HighBits;
+using words::Ones;
 
 constexpr std::uint64_t FoldAsciiWord(std::uint64_t Word) {
     // With every byte below 0x80, adding at most 0x1F never carries into the next byte.
-    const std::uint64_t AtLeastA = Word + kOnes * (0x80 - 'a');
-    const std::uint64_t AboveZ = Word + kOnes * (0x80 - 'z' - 1);
-    const std::uint64_t Lower = AtLeastA & ~AboveZ & kHighBits;
+    const std::uint64_t AtLeastA = Word + Ones * (0x80 - 'a');
+    const std::uint64_t AboveZ = Word + Ones * (0x80 - 'z' - 1);
+    const std::uint64_t Lower = AtLeastA & ~AboveZ & HighBits;
     return Word ^ (Lower >> 2);  // 0x80 >> 2 is the 0x20 between the two cases
 }
 
@@ -84,11 +85,11 @@ constexpr std::uint64_t FoldAsciiWord(std::uint64_t Word) {
 constexpr bool AsciiWordFoldMatchesTable() {
     std::array<std::uint64_t, 0x80> Expected{};
     for (unsigned Byte = 0; Byte < 0x80; ++Byte) Expected[Byte] = Byte;
-    for (const auto& Pair : kCp932FoldPairs) {
+    for (const auto& Pair : Cp932FoldPairs) {
         if (Pair[0] < 0x80) Expected[Pair[0]] = Pair[1];
     }
     for (unsigned Byte = 0; Byte < 0x80; ++Byte) {
-        if (FoldAsciiWord(Byte * kOnes) != Expected[Byte] * kOnes) return false;
+        if (FoldAsciiWord(Byte * Ones) != Expected[Byte] * Ones) return false;
     }
     return true;
 }
@@ -128,7 +129,7 @@ bool NamesEqual(std::string_view A, std::string_view B) noexcept {
         if (A.size() - At >= 8) {
             const std::uint64_t WordA = words::Load(A.data() + At);
             const std::uint64_t WordB = words::Load(B.data() + At);
-            if (((WordA | WordB) & kHighBits) == 0) {
+            if (((WordA | WordB) & HighBits) == 0) {
                 if (FoldAsciiWord(WordA) != FoldAsciiWord(WordB)) return false;
                 At += 8;
                 continue;
@@ -150,6 +151,16 @@ bool NamesEqual(std::string_view A, std::string_view B) noexcept {
     return true;
 }
 
+std::uint64_t TailKey(std::string_view Name) noexcept {
+    if (Name.size() < 8) return 0;
+    const std::uint64_t Word = words::Load(Name.data() + Name.size() - 8);
+    // A byte below 0x80 before the eight is no lead byte, so the first of them is no trail byte.
+    if ((Word & HighBits) != 0 ||
+        (Name.size() > 8 && static_cast<unsigned char>(Name[Name.size() - 9]) >= 0x80))
+        return 0;
+    return FoldAsciiWord(Word);
+}
+
 std::uint64_t NameHash(std::string_view Name) noexcept {
     const FoldTables& T = Tables();
     std::uint64_t Hash = 0x243F6A8885A308D3 ^ Name.size();
@@ -159,10 +170,19 @@ std::uint64_t NameHash(std::string_view Name) noexcept {
     while (At < Name.size()) {
         if (Name.size() - At >= 8) {
             const std::uint64_t Word = words::Load(Name.data() + At);
-            if ((Word & kHighBits) == 0) {
+            if ((Word & HighBits) == 0) {
                 Hash = MixBlock(Hash, FoldAsciiWord(Word));
                 At += 8;
                 continue;
+            }
+        } else {
+            // A short ASCII end makes the same block the loop below would, in one step.
+            char Tail[8] = {};
+            std::memcpy(Tail, Name.data() + At, Name.size() - At);
+            const std::uint64_t Word = words::Load(Tail);
+            if ((Word & HighBits) == 0) {
+                Hash = MixBlock(Hash, FoldAsciiWord(Word));
+                break;
             }
         }
         std::uint64_t Block = 0;

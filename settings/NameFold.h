@@ -27,4 +27,10 @@ bool NamesEqual(std::string_view A, std::string_view B) noexcept;
 // of 1,000,000 lines.
 std::uint64_t NameHash(std::string_view Name) noexcept;
 
+// A quick test for scans that compare one name with many: the folded form of Name's last eight
+// bytes when they are eight characters of their own (ASCII, with no double-byte character
+// reaching into them), else 0. Two names NamesEqual calls equal never have two different non-zero
+// keys, and names usually differ at their end.
+std::uint64_t TailKey(std::string_view Name) noexcept;
+
 }  // namespace namefold

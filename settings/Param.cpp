@@ -1,19 +1,20 @@
 #include "korvel/settings/Param.h"
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "IntegerText.h"
 #include "LineList.h"
+#include "SettingsMessages.h"
 #include "korvel/settings/PathRules.h"
 
 EValueName EValueName::NotFound(const Text& Name) {
-    return EValueName("Name '" + Name + "' is not found in parameters.");
+    return EValueName(settingsmessages::NameNotFound(Name));
 }
 
 EInvalidLine EInvalidLine::HasLineBreak() {
-    return EInvalidLine(
-        "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9\x93\xFC\x82\xEA"
-        "\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1");  // 改行文字と NUL 文字は行に入れられません
+    return EInvalidLine(settingsmessages::LineBreakInLine);
 }
 
 namespace {
@@ -29,7 +30,9 @@ void CheckLineText(std::string_view S) {
 // second time beside the list.
 class LineSource final : public ByteSource {
 public:
-    explicit LineSource(const LineList& Lines) : lines_(Lines) { buffer_.reserve(PieceSize + 4096); }
+    explicit LineSource(const LineList& Lines) : lines_(Lines) {
+        buffer_.reserve(PieceSize + 4096);
+    }
     std::string_view Next() override {
         buffer_.clear();
         next_ = lines_.SerializeInto(next_, buffer_, PieceSize);
@@ -57,7 +60,8 @@ void TParameter::SetDir(const Text& Value) {
 }
 
 void TParameter::SetFileName(const Text& Value) {
-    fileName_ = !Value.empty() || exeName_.empty() ? Value : MakeDefaultFileName(exeName_, HostPathStyle());
+    fileName_ =
+        !Value.empty() || exeName_.empty() ? Value : MakeDefaultFileName(exeName_, HostPathStyle());
 }
 
 void TParameter::SetExeName(const Text& Value) {
@@ -67,7 +71,9 @@ void TParameter::SetExeName(const Text& Value) {
     if (fileName_.empty()) fileName_ = MakeDefaultFileName(exeName_, HostPathStyle());
 }
 
-int TParameter::GetLineCount() const { return lines_->Count(); }
+int TParameter::GetLineCount() const {
+    return lines_->Count();
+}
 
 int TParameter::AddLine(const Text& S) {
     CheckLineText(S);
@@ -93,7 +99,9 @@ void TParameter::DeleteLine(int Index) {
     lines_->Delete(Index);
 }
 
-Text TParameter::SettingsPath() const { return MakeSettingsPath(dir_, fileName_, HostPathStyle()); }
+Text TParameter::SettingsPath() const {
+    return MakeSettingsPath(dir_, fileName_, HostPathStyle());
+}
 
 // The settings path, refused when joining Dir to FileName would change what Dir names.
 Text TParameter::CheckedSettingsPath() const {
@@ -104,9 +112,8 @@ Text TParameter::CheckedSettingsPath() const {
 
 void TParameter::Load() {
     if (dir_.empty() || fileName_.empty()) return;
-    const Text Path = CheckedSettingsPath();
-    if (!host_.FileExists(Path)) return;
-    lines_->Assign(host_.ReadFile(Path));
+    std::optional<std::string> Bytes = host_.ReadFileIfExists(CheckedSettingsPath());
+    if (Bytes) lines_->Assign(std::move(*Bytes));
 }
 
 void TParameter::Save() {
@@ -125,7 +132,9 @@ int TParameter::ReadInteger(const Text& Name) const {
     return integertext::Parse(ReadValue(Name)).value_or(-1);
 }
 
-bool TParameter::ReadBoolean(const Text& Name) const { return ReadValue(Name) == "True"; }
+bool TParameter::ReadBoolean(const Text& Name) const {
+    return ReadValue(Name) == "True";
+}
 
 void TParameter::WriteValue(const Text& Name, const Text& Value) {
     CheckLineText(Name);
@@ -133,6 +142,10 @@ void TParameter::WriteValue(const Text& Name, const Text& Value) {
     lines_->SetValue(Name, Value);
 }
 
-void TParameter::WriteInteger(const Text& Name, int Value) { WriteValue(Name, integertext::Format(Value)); }
+void TParameter::WriteInteger(const Text& Name, int Value) {
+    WriteValue(Name, integertext::Format(Value));
+}
 
-void TParameter::WriteBoolean(const Text& Name, bool Value) { WriteValue(Name, Value ? "True" : "False"); }
+void TParameter::WriteBoolean(const Text& Name, bool Value) {
+    WriteValue(Name, Value ? "True" : "False");
+}

@@ -31,7 +31,9 @@ LastDelimiter FindLastDelimiter(std::string_view S, PathStyle Style) {
     return Found;
 }
 
-char Separator(PathStyle Style) { return Style == PathStyle::Windows ? '\\' : '/'; }
+char Separator(PathStyle Style) {
+    return Style == PathStyle::Windows ? '\\' : '/';
+}
 
 }  // namespace
 
@@ -75,5 +77,6 @@ Text MakeSettingsPath(const Text& Dir, const Text& FileName, PathStyle Style) {
 bool JoinsFaithfully(const Text& Dir) {
     if (Dir.empty()) return true;
     const std::size_t Last = cp932::LastCharStart(Dir);
-    return !(cp932::CharLength(Dir, Last) == 1 && cp932::IsLeadByte(static_cast<unsigned char>(Dir[Last])));
+    return !(cp932::CharLength(Dir, Last) == 1 &&
+             cp932::IsLeadByte(static_cast<unsigned char>(Dir[Last])));
 }

@@ -110,7 +110,7 @@ def render(pairs):
         "// character as another code once letter case is ignored; sorted by code.",
         "// A code is a single byte or lead << 8 | trail; codes not listed fold to",
         "// themselves.",
-        f"constexpr std::uint16_t kCp932FoldPairs[{len(pairs)}][2] = {{",
+        f"constexpr std::uint16_t Cp932FoldPairs[{len(pairs)}][2] = {{",
     ]
     for start in range(0, len(pairs), PAIRS_PER_LINE):
         row = pairs[start : start + PAIRS_PER_LINE]

@@ -37,7 +37,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kWait = std::chrono::seconds(30);
+constexpr auto WaitLimit = std::chrono::seconds(30);
 
 double Ms(Clock::duration D) {
     return std::chrono::duration<double, std::milli>(D).count();
@@ -110,7 +110,7 @@ public:
         std::string Number;
         char C;
         pollfd P{Pipe[0], POLLIN, 0};
-        while (::poll(&P, 1, static_cast<int>(Ms(kWait))) > 0 && ::read(Pipe[0], &C, 1) == 1 &&
+        while (::poll(&P, 1, static_cast<int>(Ms(WaitLimit))) > 0 && ::read(Pipe[0], &C, 1) == 1 &&
                C != '\n')
             Number += C;
         ::close(Pipe[0]);
@@ -120,7 +120,7 @@ public:
         if (!display_) throw std::runtime_error("cannot open " + name_);
         wm_ = Spawn({"openbox"}, name_);
         const Atom Check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-        const auto Deadline = Clock::now() + kWait;
+        const auto Deadline = Clock::now() + WaitLimit;
         while (!HasProperty(DefaultRootWindow(display_), Check)) {
             if (Clock::now() > Deadline) throw std::runtime_error("openbox did not start");
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -214,7 +214,7 @@ public:
         XFlush(x_);
         const auto Asked = Clock::now();
         Clock::time_point Ended;
-        if (!WaitExit(Pid, kWait, &Ended)) {
+        if (!WaitExit(Pid, WaitLimit, &Ended)) {
             End(Pid);
             throw std::runtime_error(Program + " did not end after the close request");
         }
@@ -259,7 +259,7 @@ private:
     }
 
     Clock::time_point WaitMapped(pid_t Pid, Window& Client) {
-        const auto Deadline = Clock::now() + kWait;
+        const auto Deadline = Clock::now() + WaitLimit;
         while (Clock::now() < Deadline) {
             while (XPending(x_)) {
                 XEvent E;

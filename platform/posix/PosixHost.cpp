@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -424,6 +425,36 @@ std::string ReadExecutablePath() {
     return Native;
 }
 
+// Reads the regular file open as F, whose fstat gave St, to its end. The buffer
+// holds one byte more than the size, so that a read that comes back with
+// exactly the size shows the end without a second read that returns nothing; a file that grew
+// meanwhile is read on through a small probe, so that a file that did not grow
+// is never copied into a larger buffer.
+std::string ReadOpen(int F, const struct stat& St, const Text& Path) {
+    std::string Bytes;
+    Bytes.reserve(static_cast<size_t>(St.st_size) + 1);
+    AdviseHugePages(Bytes.data(), Bytes.capacity());
+    Bytes.resize(static_cast<size_t>(St.st_size) + 1);
+    size_t Have = 0;
+    for (;;) {
+        char Probe[4096];
+        const bool Full = Have == Bytes.size();
+        char* Into = Full ? Probe : Bytes.data() + Have;
+        const size_t Room = Full ? sizeof Probe : Bytes.size() - Have;
+        ssize_t N = SystemCalls().Read(F, Into, Room);
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) throw EFOpenError::CannotOpen(Path);
+        if (N == 0) break;
+        if (Full) Bytes.append(Probe, static_cast<size_t>(N));
+        Have += static_cast<size_t>(N);
+        // Short of the room, with every byte fstat counted: the end. A read that stops short of
+        // those bytes reads on, so that a failure part-way is reported, never taken for the end.
+        if (static_cast<size_t>(N) < Room && Have == static_cast<size_t>(St.st_size)) break;
+    }
+    Bytes.resize(Have);
+    return Bytes;
+}
+
 class PosixHost final : public Host {
 public:
     bool FileExists(const Text& Path) override {
@@ -436,28 +467,28 @@ public:
         struct stat St;
         if (F.Get() < 0 || ::fstat(F.Get(), &St) != 0 || !S_ISREG(St.st_mode))
             throw EFOpenError::CannotOpen(Path);
-        // Sized from fstat, then read to the end in case the file grew meanwhile.
-        // Once the buffer is full the end is probed through a small one, so that
-        // a file that did not grow is never copied into a larger buffer.
-        std::string Bytes;
-        Bytes.reserve(static_cast<size_t>(St.st_size));
-        AdviseHugePages(Bytes.data(), Bytes.capacity());
-        Bytes.resize(static_cast<size_t>(St.st_size));
-        size_t Have = 0;
-        for (;;) {
-            char Probe[4096];
-            const bool Full = Have == Bytes.size();
-            char* Into = Full ? Probe : Bytes.data() + Have;
-            const size_t Room = Full ? sizeof Probe : Bytes.size() - Have;
-            ssize_t N = SystemCalls().Read(F.Get(), Into, Room);
-            if (N < 0 && errno == EINTR) continue;
-            if (N < 0) throw EFOpenError::CannotOpen(Path);
-            if (N == 0) break;
-            if (Full) Bytes.append(Probe, static_cast<size_t>(N));
-            Have += static_cast<size_t>(N);
+        return ReadOpen(F.Get(), St, Path);
+    }
+
+    std::optional<std::string> ReadFileIfExists(const Text& Path) override {
+        const std::string Native = ToHostPath(Path);
+        // One open answers whether there is a file and gives it, where asking first would cost a
+        // stat of its own. O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a
+        // terminal must not become the process's own.
+        Fd F(SystemCalls().Open(Native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+        struct stat St;
+        if (F.Get() < 0) {
+            // As FileExists would judge it: a file that exists but will not open is an error,
+            // anything else (nothing there, a path through a non-folder) is no file. Only an
+            // error that does not already say which needs a stat to tell.
+            if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+            if (::stat(Native.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+                throw EFOpenError::CannotOpen(Path);
+            return std::nullopt;
         }
-        Bytes.resize(Have);
-        return Bytes;
+        if (::fstat(F.Get(), &St) != 0) throw EFOpenError::CannotOpen(Path);
+        if (!S_ISREG(St.st_mode)) return std::nullopt;
+        return ReadOpen(F.Get(), St, Path);
     }
 
     void WriteFile(const Text& Path, std::string_view Bytes) override {

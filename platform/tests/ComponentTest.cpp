@@ -1,9 +1,9 @@
-#include "korvel/platform/Component.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "korvel/platform/Component.h"
 
 namespace {
 

@@ -6,29 +6,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "AsUnprivileged.h"
 #include "TempDir.h"
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
+#include "korvel/testing/ExpectedMessages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// ファイル <path> を作成できません / ファイル <path> は開けません
-Text CannotCreate(const Text& Path) {
-    return "\x83t\x83@\x83"
-           "C\x83\x8B " +
-           Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
-}
-Text CannotOpen(const Text& Path) {
-    return "\x83t\x83@\x83"
-           "C\x83\x8B " +
-           Path +
-           " \x82\xCD\x8A"
-           "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
-}
+using expected::CannotCreate;
+using expected::CannotOpen;
 
 // Expects Call to throw E with Message; returns what went wrong, if anything.
 template <typename E>
@@ -107,6 +98,26 @@ TEST_F(PosixHostTest, ReadFailuresAreOpenErrors) {
         "");
 }
 
+// What a load sees, judged as FileExists judges: only a file that exists and will not open is an
+// error.
+TEST_F(PosixHostTest, ReadFileIfExistsTellsNoFileFromAFile) {
+    Dir.Write("tool.ini", "a\r\n");
+    Dir.Write("empty.ini", "");
+    fs::create_directory(Dir / "adir.ini");
+    const struct {
+        const char* Name;
+        std::optional<std::string> Expected;
+    } Cases[] = {
+        {"tool.ini", "a\r\n"},        {"empty.ini", ""},
+        {"none.ini", std::nullopt},   {"adir.ini", std::nullopt},
+        {"tool.ini/x", std::nullopt}, {"missing/tool.ini", std::nullopt},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(H.ReadFileIfExists(Dir / C.Name), C.Expected) << C.Name;
+        EXPECT_EQ(H.FileExists(Dir / C.Name), C.Expected.has_value()) << C.Name;
+    }
+}
+
 TEST_F(PosixHostTest, PermissionsAreHonoured) {
     Dir.Write("tool.ini", "former");
     Dir.Write("locked.ini", "secret");
@@ -122,6 +133,9 @@ TEST_F(PosixHostTest, PermissionsAreHonoured) {
                                             CannotCreate(Dir / "fresh.ini"));
         if (Problem.empty())
             Problem = Expect<EFOpenError>([&] { H.ReadFile(Dir / "locked.ini"); },
+                                          CannotOpen(Dir / "locked.ini"));
+        if (Problem.empty())
+            Problem = Expect<EFOpenError>([&] { H.ReadFileIfExists(Dir / "locked.ini"); },
                                           CannotOpen(Dir / "locked.ini"));
         return Problem;
     });
@@ -143,13 +157,7 @@ TEST_F(PosixHostTest, PathsTheHostCannotNameAreRefused) {
     // A lone lead byte, and a duplicate encoding that would come back as another code.
     for (const Text& Name : {Text("\x81"), Text("\xED\x40.ini")}) {
         const Text Path = Dir.Path() + "/" + Name;
-        // ファイル名 <path> はこのシステムでは使えません
-        const Text Message =
-            "\x83t\x83@\x83"
-            "C\x83\x8B\x96\xBC " +
-            Path +
-            " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83"
-            "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+        const Text Message = expected::PathNotUsable(Path);
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.WriteFile(Path, "x"); }, Message), "") << Name;
         EXPECT_EQ(Expect<EPathEncoding>([&] { H.FileExists(Path); }, Message), "") << Name;
     }

@@ -14,31 +14,16 @@
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
 #include "korvel/platform/HostEncoding.h"
+#include "korvel/testing/ExpectedMessages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// ファイル <path> を作成できません / ファイル <path> は開けません / ファイル名 <path>
-// はこのシステムでは使えません
-Text CannotCreate(const Text& Path) {
-    return "\x83t\x83@\x83"
-           "C\x83\x8B " +
-           Path + " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
-}
-Text CannotOpen(const Text& Path) {
-    return "\x83t\x83@\x83"
-           "C\x83\x8B " +
-           Path +
-           " \x82\xCD\x8A"
-           "J\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
-}
+using expected::CannotCreate;
+using expected::CannotOpen;
 Text NotUsable(const Text& Path) {
-    return "\x83t\x83@\x83"
-           "C\x83\x8B\x96\xBC " +
-           Path +
-           " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83"
-           "e\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+    return expected::PathNotUsable(Path);
 }
 
 // Expects Call to throw E with Message; returns what went wrong, if anything.

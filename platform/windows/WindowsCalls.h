@@ -13,7 +13,7 @@
 
 struct WindowsCalls {
     // CreateFileW without security attributes or template.
-    HANDLE (*Create)
+    HANDLE(*Create)
     (const wchar_t* Path, DWORD Access, DWORD Share, DWORD Disposition, DWORD Flags);
     BOOL (*Read)(HANDLE File, void* Buffer, DWORD Size, DWORD* Done);
     BOOL (*Write)(HANDLE File, const void* Buffer, DWORD Size, DWORD* Done);

@@ -1,8 +1,8 @@
-#include "IntegerText.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include "IntegerText.h"
 
 namespace {
 
@@ -55,12 +55,17 @@ TEST(IntegerTextTest, Parse) {
         {"abc", std::nullopt},
         {"\x82\x50", std::nullopt},  // full-width digit 1
     };
-    for (const Case& C : Cases) EXPECT_EQ(integertext::Parse(C.Text), C.Expected) << '"' << C.Text << '"';
+    for (const Case& C : Cases)
+        EXPECT_EQ(integertext::Parse(C.Text), C.Expected) << '"' << C.Text << '"';
 }
 
 TEST(IntegerTextTest, FormatIsPlainDecimal) {
-    const std::pair<std::int32_t, const char*> Cases[] = {
-        {0, "0"}, {7, "7"}, {-1, "-1"}, {465, "465"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+    const std::pair<std::int32_t, const char*> Cases[] = {{0, "0"},
+                                                          {7, "7"},
+                                                          {-1, "-1"},
+                                                          {465, "465"},
+                                                          {INT_MAX, "2147483647"},
+                                                          {INT_MIN, "-2147483648"}};
     for (const auto& [N, Expected] : Cases) {
         EXPECT_EQ(integertext::Format(N), Expected) << N;
         EXPECT_EQ(integertext::Parse(integertext::Format(N)), N) << N;

@@ -1,11 +1,11 @@
-#include "LineList.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "LineList.h"
 #include "NameFold.h"
 
 namespace {
@@ -75,9 +75,8 @@ TEST(LineListTest, LookupFindsFirstEntryIgnoringCase) {
         const char* Value;
     };
     const Case Cases[] = {
-        {"Left", 1, "10"}, {"left", 1, "10"}, {"A", 3, "b=c"},  {"", 4, "5"},
-        {"Top", -1, ""},   {"Left ", 5, "3"}, {"Empty", 6, ""}, {"Missing", -1, ""},
-        {"A=b", -1, ""},
+        {"Left", 1, "10"}, {"left", 1, "10"}, {"A", 3, "b=c"},     {"", 4, "5"},    {"Top", -1, ""},
+        {"Left ", 5, "3"}, {"Empty", 6, ""},  {"Missing", -1, ""}, {"A=b", -1, ""},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(L.Find(C.Name), C.Index) << C.Name;
@@ -101,59 +100,155 @@ TEST(LineListTest, SetValueRules) {
     EXPECT_EQ(L.Serialize(), "H\r\nLeft=9\r\nWidth=500\r\nTop=2\r\n");
 }
 
-// The name index must give exactly what a scan from the first line gives,
-// whatever mix of operations came before.
+// Lookups must give exactly what a scan from the first line gives, whatever mix of operations came
+// before: on short lists, which are scanned, and on long ones, whose index is kept up to date by
+// every change, including long runs of inserts and deletes with no lookup between them and
+// removals by name that leave their lines to be closed up later.
 TEST(LineListTest, LookupAgreesWithAScanAfterAnyChanges) {
-    const std::vector<std::string> Names = {"a", "A", "b", "B=", "\x82\x60", "\x82\x81", "", "c"};
-    std::mt19937 Random(12345);
-    auto Pick = [&](std::size_t N) { return static_cast<std::size_t>(Random() % N); };
-    LineList L;
-    Lines Model;
-    auto ScanFind = [&](const std::string& Name) {
-        for (std::size_t I = 0; I < Model.size(); ++I) {
-            const std::size_t Eq = Model[I].find('=');
-            if (Eq != std::string::npos && namefold::NamesEqual(std::string_view(Model[I]).substr(0, Eq), Name))
-                return static_cast<int>(I);
-        }
-        return -1;
+    const std::vector<std::string> Names = {"a",        "A", "b", "B=",       "\x82\x60",
+                                            "\x82\x81", "",  "c", "Long name"};
+    struct Run {
+        unsigned Seed;
+        std::size_t Start;  // lines read in first
+        std::size_t Most;   // the list is trimmed back below this
     };
-    for (int Step = 0; Step < 4000; ++Step) {
-        const std::string& Name = Names[Pick(Names.size())];
-        const std::string Value = Pick(4) == 0 ? "" : std::to_string(Step);
-        switch (Pick(6)) {
-            case 0:
-                L.Append(Name + "=" + Value);
-                Model.push_back(Name + "=" + Value);
-                break;
-            case 1: {
-                const std::size_t At = Pick(Model.size() + 1);
-                L.Insert(static_cast<int>(At), Name + "=" + Value);
-                Model.insert(Model.begin() + static_cast<long>(At), Name + "=" + Value);
-                break;
-            }
-            case 2:
-                if (!Model.empty()) {
-                    const std::size_t At = Pick(Model.size());
-                    L.Delete(static_cast<int>(At));
-                    Model.erase(Model.begin() + static_cast<long>(At));
-                }
-                break;
-            default: {
-                const int At = ScanFind(Name);
-                if (Value.empty() && At >= 0) Model.erase(Model.begin() + At);
-                if (!Value.empty() && At >= 0) Model[static_cast<std::size_t>(At)] = Name + "=" + Value;
-                if (!Value.empty() && At < 0) Model.push_back(Name + "=" + Value);
-                L.SetValue(Name, Value);
-            }
+    const Run Runs[] = {
+        {12345, 0, 1000000}, {7, 0, LineList::ScanLimit}, {99, 300, 1000000}, {5, 40, 60}};
+    for (const Run& R : Runs) {
+        std::mt19937 Random(R.Seed);
+        auto Pick = [&](std::size_t N) { return static_cast<std::size_t>(Random() % N); };
+        auto AnyLine = [&](int Step) {
+            const std::string& Name = Names[Pick(Names.size())];
+            return Pick(5) == 0 ? "note " + Name : Name + "=" + std::to_string(Step);
+        };
+        Lines Model;
+        std::string File;
+        for (std::size_t I = 0; I < R.Start; ++I) {
+            Model.push_back(AnyLine(-static_cast<int>(I)));
+            File += Model.back() + "\r\n";
         }
-        ASSERT_EQ(LinesOf(L), Model) << "step " << Step;
-        for (const std::string& N : Names) ASSERT_EQ(L.Find(N), ScanFind(N)) << "step " << Step << " name " << N;
+        LineList L = Read(File);
+        auto ScanFind = [&](const std::string& Name) {
+            for (std::size_t I = 0; I < Model.size(); ++I) {
+                const std::size_t Eq = Model[I].find('=');
+                if (Eq != std::string::npos &&
+                    namefold::NamesEqual(std::string_view(Model[I]).substr(0, Eq), Name))
+                    return static_cast<int>(I);
+            }
+            return -1;
+        };
+        const std::string Tag = "seed " + std::to_string(R.Seed) + " step ";
+        for (int Step = 0; Step < 4000; ++Step) {
+            const std::string& Name = Names[Pick(Names.size())];
+            const std::string Value = Pick(4) == 0 ? "" : std::to_string(Step);
+            switch (Pick(7)) {
+                case 0:
+                    L.Append(Name + "=" + Value);
+                    Model.push_back(Name + "=" + Value);
+                    break;
+                case 1: {
+                    const std::size_t At = Pick(Model.size() + 1);
+                    L.Insert(static_cast<int>(At), Name + "=" + Value);
+                    Model.insert(Model.begin() + static_cast<long>(At), Name + "=" + Value);
+                    break;
+                }
+                case 2:
+                    if (!Model.empty()) {
+                        const std::size_t At = Pick(Model.size());
+                        L.Delete(static_cast<int>(At));
+                        Model.erase(Model.begin() + static_cast<long>(At));
+                    }
+                    break;
+                case 3:
+                    // A long run of inserts and deletes, mostly near the front, with no lookup
+                    // between them.
+                    for (std::size_t K = Pick(200); K > 0; --K) {
+                        const std::size_t Span = Pick(4) == 0
+                                                     ? Model.size() + 1
+                                                     : std::min<std::size_t>(Model.size() + 1, 4);
+                        const std::size_t At = Pick(Span);
+                        if (Pick(2) == 0 || At == Model.size()) {
+                            const std::string S = AnyLine(Step);
+                            L.Insert(static_cast<int>(At), S);
+                            Model.insert(Model.begin() + static_cast<long>(At), S);
+                        } else {
+                            L.Delete(static_cast<int>(At));
+                            Model.erase(Model.begin() + static_cast<long>(At));
+                        }
+                    }
+                    break;
+                default: {
+                    const int At = ScanFind(Name);
+                    if (Value.empty() && At >= 0) Model.erase(Model.begin() + At);
+                    if (!Value.empty() && At >= 0)
+                        Model[static_cast<std::size_t>(At)] = Name + "=" + Value;
+                    if (!Value.empty() && At < 0) Model.push_back(Name + "=" + Value);
+                    L.SetValue(Name, Value);
+                }
+            }
+            while (Model.size() >= R.Most) {
+                L.Delete(0);
+                Model.erase(Model.begin());
+            }
+            // Values first: they are looked up without closing up removed lines.
+            for (const std::string& N : Names) {
+                const int At = ScanFind(N);
+                const std::string Expected =
+                    At < 0 ? ""
+                           : Model[static_cast<std::size_t>(At)].substr(
+                                 Model[static_cast<std::size_t>(At)].find('=') + 1);
+                ASSERT_EQ(L.Value(N), Expected) << Tag << Step << " name " << N;
+            }
+            ASSERT_EQ(L.Count(), static_cast<int>(Model.size())) << Tag << Step;
+            for (const std::string& N : Names)
+                ASSERT_EQ(L.Find(N), ScanFind(N)) << Tag << Step << " name " << N;
+            ASSERT_EQ(LinesOf(L), Model) << Tag << Step;
+        }
     }
 }
 
 }  // namespace
 
 namespace {
+
+// With many names the index has long runs of taken slots; removing names one by one from the
+// middle of those runs must leave every other name findable, duplicates included.
+TEST(LineListTest, RemovalsByNameKeepEveryOtherNameFindable) {
+    std::mt19937 Random(2024);
+    std::vector<std::string> Names;
+    Lines Model;
+    std::string File;
+    for (int I = 0; I < 3000; ++I) {
+        // Every seventh line repeats an earlier name, whose first entry hides it.
+        const std::string Name =
+            I % 7 == 6 ? Names[Random() % Names.size()] : "Key" + std::to_string(I);
+        if (I % 7 != 6) Names.push_back(Name);
+        Model.push_back(Name + "=" + std::to_string(I));
+        File += Model.back() + "\r\n";
+    }
+    LineList L = Read(File);
+    auto Expected = [&](const std::string& Name) {
+        for (const std::string& Line : Model)
+            if (Line.compare(0, Name.size() + 1, Name + "=") == 0)
+                return Line.substr(Name.size() + 1);
+        return std::string();
+    };
+    std::vector<std::string> Order = Names;
+    std::shuffle(Order.begin(), Order.end(), Random);
+    for (std::size_t K = 0; K < Order.size(); ++K) {
+        L.SetValue(Order[K], "");
+        for (std::size_t At = 0; At < Model.size(); ++At) {
+            if (Model[At].compare(0, Order[K].size() + 1, Order[K] + "=") == 0) {
+                Model.erase(Model.begin() + static_cast<long>(At));
+                break;
+            }
+        }
+        if (K % 97 != 0) continue;
+        for (const std::string& Name : Names)
+            ASSERT_EQ(L.Value(Name), Expected(Name)) << "removal " << K << ", " << Name;
+        ASSERT_EQ(LinesOf(L), Model) << "removal " << K;
+    }
+}
 
 // Replaced lines leave garbage behind that is compacted away from time to
 // time; the lines must come through every compaction unchanged.
@@ -180,7 +275,8 @@ namespace {
 // exactly the whole file, whatever the piece size.
 TEST(LineListTest, SerializeIntoPiecesMakesTheWholeFile) {
     const LineList L = Read("a=1\r\n\r\nlong line here\r\nb\r\n" + std::string(100, 'z'));
-    const std::pair<std::size_t, int> Cases[] = {{1, 5}, {5, 3}, {17, 2}, {1000, 1}};  // limit, pieces
+    const std::pair<std::size_t, int> Cases[] = {
+        {1, 5}, {5, 3}, {17, 2}, {1000, 1}};  // limit, pieces
     for (const auto& [Limit, ExpectedPieces] : Cases) {
         std::string All;
         int Pieces = 0;

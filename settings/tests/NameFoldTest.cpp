@@ -12,13 +12,13 @@
 namespace {
 
 std::string Hex(std::string_view S) {
-    static const char kDigits[] = "0123456789ABCDEF";
+    static const char Digits[] = "0123456789ABCDEF";
     std::string Out;
     for (char Byte : S) {
         const auto C = static_cast<unsigned char>(Byte);
         if (!Out.empty()) Out += ' ';
-        Out += kDigits[C >> 4];
-        Out += kDigits[C & 0xF];
+        Out += Digits[C >> 4];
+        Out += Digits[C & 0xF];
     }
     return "[" + Out + "]";
 }
@@ -30,7 +30,7 @@ struct NamePair {
 };
 
 // Each row is checked both ways round.
-const NamePair kPairs[] = {
+const NamePair Pairs[] = {
     // ASCII letters, short and longer than one eight-byte block.
     {"Left", "LEFT", true},
     {"left", "LeFt", true},
@@ -102,7 +102,7 @@ const NamePair kPairs[] = {
 };
 
 TEST(NameFoldTest, NamesEqualFollowsTheRules) {
-    for (const auto& [A, B, Equal] : kPairs) {
+    for (const auto& [A, B, Equal] : Pairs) {
         EXPECT_EQ(namefold::NamesEqual(A, B), Equal) << Hex(A) << " vs " << Hex(B);
         EXPECT_EQ(namefold::NamesEqual(B, A), Equal) << Hex(B) << " vs " << Hex(A);
     }
@@ -111,7 +111,7 @@ TEST(NameFoldTest, NamesEqualFollowsTheRules) {
 TEST(NameFoldTest, NameHashAgreesWithNamesEqual) {
     // Unequal names hashing alike would be a collision, legal in general; on these short,
     // hand-picked pairs it would mean the hash drops a byte that tells the names apart.
-    for (const auto& [A, B, Equal] : kPairs) {
+    for (const auto& [A, B, Equal] : Pairs) {
         EXPECT_EQ(namefold::NameHash(A) == namefold::NameHash(B), Equal)
             << Hex(A) << " vs " << Hex(B);
     }
@@ -135,6 +135,29 @@ TEST(NameFoldTest, MixedNamesAtEveryOffset) {
         EXPECT_FALSE(namefold::NamesEqual(Kanji, OtherKanji)) << Hex(Kanji);
         EXPECT_NE(namefold::NameHash(Kanji), namefold::NameHash(OtherKanji)) << Hex(Kanji);
     }
+}
+
+// Scans skip names whose tail keys differ, so equal names must never have two different non-zero
+// keys, wherever a double-byte character with an ASCII trail byte (which may differ between equal
+// names: ED 40 and FA 5C are one character) falls relative to the last eight bytes.
+TEST(NameFoldTest, TailKeysNeverTellEqualNamesApart) {
+    auto Contradict = [](std::string_view A, std::string_view B) {
+        const std::uint64_t KA = namefold::TailKey(A), KB = namefold::TailKey(B);
+        return KA != 0 && KB != 0 && KA != KB;
+    };
+    for (std::size_t Prefix = 0; Prefix <= 9; ++Prefix) {
+        for (std::size_t Suffix = 0; Suffix <= 10; ++Suffix) {
+            const std::string A = std::string(Prefix, 'n') + "\xED\x40" + std::string(Suffix, 'v');
+            const std::string B = std::string(Prefix, 'N') + "\xFA\x5C" + std::string(Suffix, 'V');
+            ASSERT_TRUE(namefold::NamesEqual(A, B)) << Hex(A);
+            EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
+        }
+    }
+    for (const auto& [A, B, Equal] : Pairs)
+        if (Equal) EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
+    // And it does tell apart the names of a usual file, which differ in their last characters.
+    EXPECT_TRUE(Contradict("Entry0000001", "ENTRY0000002"));
+    EXPECT_FALSE(Contradict("Entry0000001", "ENTRY0000001"));
 }
 
 // In a long ASCII name, changing the case of any one letter keeps the name, changing the letter

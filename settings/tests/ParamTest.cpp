@@ -1,37 +1,18 @@
-#include "korvel/settings/Param.h"
-
 #include <gtest/gtest.h>
 
-#include "HostPath.h"
-
 #include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
+#include "HostPath.h"
 #include "TempDir.h"
+#include "korvel/settings/Param.h"
 #include "korvel/settings/PathRules.h"
+#include "korvel/testing/Cp932Text.h"
+#include "korvel/testing/ExpectedMessages.h"
+#include "korvel/testing/MemoryHost.h"
 
 namespace {
-
-// A host whose files live in memory and whose failures are chosen by the test.
-class MemoryHost : public Host {
-public:
-    std::map<Text, std::string> Files;
-    Text Executable;
-    std::function<void(const Text&)> OnRead;   // may throw
-    std::function<void(const Text&)> OnWrite;  // may throw
-
-    bool FileExists(const Text& Path) override { return Files.count(Path) != 0; }
-    std::string ReadFile(const Text& Path) override {
-        if (OnRead) OnRead(Path);
-        return Files.at(Path);
-    }
-    void WriteFile(const Text& Path, std::string_view Bytes) override {
-        if (OnWrite) OnWrite(Path);
-        Files[Path] = std::string(Bytes);
-    }
-    Text ExecutablePath() override { return Executable; }
-};
 
 class ParamTest : public testing::Test {
 protected:
@@ -94,17 +75,12 @@ TEST_F(ParamTest, LineOperationsAndTheirErrors) {
     Param.InsertLine(0, "");
     Param.DeleteLine(0);
     EXPECT_EQ(Param.Count(), 4);
-    EXPECT_EQ(Param.GetLineCount(), 4);
 
-    // リストのインデックスが範囲を超えています (N)
-    const Text Prefix =
-        "\x83\x8A\x83X\x83g\x82\xCC\x83" "C\x83\x93\x83" "f\x83" "b\x83N\x83X\x82\xAA\x94\xCD\x88\xCD"
-        "\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (";
     const std::pair<std::function<void()>, Text> Failures[] = {
-        {[&] { Param.InsertLine(5, "x"); }, Prefix + "5)"},
-        {[&] { Param.InsertLine(-1, "x"); }, Prefix + "-1)"},
-        {[&] { Param.DeleteLine(4); }, Prefix + "4)"},
-        {[&] { Param.DeleteLine(-3); }, Prefix + "-3)"},
+        {[&] { Param.InsertLine(5, "x"); }, expected::IndexOutOfRange(5)},
+        {[&] { Param.InsertLine(-1, "x"); }, expected::IndexOutOfRange(-1)},
+        {[&] { Param.DeleteLine(4); }, expected::IndexOutOfRange(4)},
+        {[&] { Param.DeleteLine(-3); }, expected::IndexOutOfRange(-3)},
     };
     for (const auto& [Call, Message] : Failures) {
         try {
@@ -138,10 +114,7 @@ TEST_F(ParamTest, LineBreaksAndNulAreRefused) {
         Param.AddLine("\n");
         ADD_FAILURE() << "no error for a line break";
     } catch (const EInvalidLine& E) {
-        // 改行文字と NUL 文字は行に入れられません
-        EXPECT_EQ(E.Message(),
-                  "\x89\xFC\x8Ds\x95\xB6\x8E\x9A\x82\xC6 NUL \x95\xB6\x8E\x9A\x82\xCD\x8Ds\x82\xC9"
-                  "\x93\xFC\x82\xEA\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1");
+        EXPECT_EQ(E.Message(), expected::LineBreakRefused());
     }
 }
 
@@ -149,10 +122,12 @@ TEST_F(ParamTest, TypedReads) {
     UseFile(
         "Header\r\nLeft=193\r\nSpaced= 12\r\nTrailing=12 \r\nHex=$1F\r\nBad=abc\r\nMinus=-1\r\n"
         "Yes=True\r\nLower=true\r\nOne=1\r\nEmpty=\r\nLeft =5\r\n");
-    const std::pair<const char*, int> Integers[] = {{"Left", 193}, {"LEFT", 193}, {"Spaced", 12}, {"Trailing", -1},
-                                                    {"Hex", 31},   {"Bad", -1},    {"Minus", -1}};
+    const std::pair<const char*, int> Integers[] = {{"Left", 193},    {"LEFT", 193}, {"Spaced", 12},
+                                                    {"Trailing", -1}, {"Hex", 31},   {"Bad", -1},
+                                                    {"Minus", -1}};
     for (const auto& [Name, Value] : Integers) EXPECT_EQ(Param.ReadInteger(Name), Value) << Name;
-    const std::pair<const char*, bool> Booleans[] = {{"Yes", true}, {"Lower", false}, {"One", false}};
+    const std::pair<const char*, bool> Booleans[] = {
+        {"Yes", true}, {"Lower", false}, {"One", false}};
     for (const auto& [Name, Value] : Booleans) EXPECT_EQ(Param.ReadBoolean(Name), Value) << Name;
     EXPECT_EQ(Param.ReadValue("hex"), "$1F");
     // Reads, the line count among them, work on a component seen as const.
@@ -162,8 +137,9 @@ TEST_F(ParamTest, TypedReads) {
     EXPECT_EQ(View.ReadInteger("Left"), 193);
 
     // A missing entry, an empty one and a line without '=' are reported the same way.
-    for (const char* Name : {"Missing", "Empty", "Header", "Yes ", "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A"}) {
-        const Text Expected = "Name '" + Text(Name) + "' is not found in parameters.";
+    for (const Text& Name :
+         {Text("Missing"), Text("Empty"), Text("Header"), Text("Yes "), Cp932("適当な文字")}) {
+        const Text Expected = expected::NameNotFound(Name);
         try {
             Param.ReadValue(Name);
             ADD_FAILURE() << Name;
@@ -206,12 +182,12 @@ TEST_F(ParamTest, LoadReplacesLinesOnlyWhenTheFileExists) {
 
 TEST_F(ParamTest, FailedLoadAndSaveLeaveTheLinesAlone) {
     UseFile("A=1\r\n");
-    Files.OnRead = [](const Text& Path) { throw EFOpenError::CannotOpen(Path); };
+    Files.Inject(MemoryHost::Fault::CannotOpen);
     Files.Files[HostPath("/opt/apps/tool.ini")] = "B=2\r\n";
     EXPECT_THROW(Param.Load(), EFOpenError);
     EXPECT_EQ(Param.ReadValue("A"), "1");
 
-    Files.OnWrite = [](const Text&) { throw EWriteError::WriteFailed(); };
+    Files.Inject(MemoryHost::Fault::WriteFailed);
     EXPECT_THROW(Param.Save(), EWriteError);
     EXPECT_EQ(Files.Files.at(HostPath("/opt/apps/tool.ini")), "B=2\r\n");
     EXPECT_EQ(Param.Count(), 1);
@@ -223,16 +199,13 @@ TEST_F(ParamTest, FailedLoadAndSaveLeaveTheLinesAlone) {
 TEST_F(ParamTest, AFolderEndingInALoneLeadByteTouchesNoFile) {
     Files.Files["C:\\Apps\x81\\tool.ini"] = "A=1\r\n";  // "C:\Apps―tool.ini" on Windows
     Files.Files["/Apps\x81/tool.ini"] = "A=1\r\n";
-    Files.OnRead = Files.OnWrite = [](const Text& Path) { FAIL() << "the host was asked for " << Path; };
     Param.AddLine("kept");
     const char Separator = HostPathStyle() == PathStyle::Windows ? '\\' : '/';
-    for (const Text& Dir : {Text("C:\\Apps\x81"), Text("/Apps\x81"), Text("\xE0"), Text("/a/\x95\x5C\x9F")}) {
+    for (const Text& Dir :
+         {Text("C:\\Apps\x81"), Text("/Apps\x81"), Text("\xE0"), Text("/a/\x95\x5C\x9F")}) {
         Param.SetDir(Dir);
         Param.SetFileName("tool.ini");
-        // ファイル名 <path> はこのシステムでは使えません
-        const Text Message = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC " + Dir + Separator + "tool.ini" +
-                             " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83" "e\x83\x80\x82\xC5\x82\xCD\x8Eg"
-                             "\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
+        const Text Message = expected::PathNotUsable(Dir + Separator + "tool.ini");
         for (auto Call : {&TParameter::Load, &TParameter::Save}) {
             try {
                 (Param.*Call)();
@@ -243,6 +216,7 @@ TEST_F(ParamTest, AFolderEndingInALoneLeadByteTouchesNoFile) {
         }
     }
     EXPECT_EQ(Param.Count(), 1);
+    EXPECT_EQ(Files.Asked, std::vector<Text>{});
     EXPECT_EQ(Files.Files.size(), 2u);
 }
 
@@ -276,6 +250,19 @@ TEST(ParamVirtualTest, LoadFromApplicationCallsTheOverride) {
     EXPECT_EQ(P.Loads, 1);
 }
 
+// Count reads through GetLineCount's virtual slot, so that a derived list
+// that counts its lines otherwise is counted its way.
+TEST(ParamVirtualTest, CountCallsTheOverride) {
+    struct Padded : TParameter {
+        using TParameter::TParameter;
+        int GetLineCount() const override { return TParameter::GetLineCount() + 10; }
+    };
+    MemoryHost Files;
+    Padded P(nullptr, Files);
+    P.AddLine("a");
+    EXPECT_EQ(P.Count(), 11);
+}
+
 TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {
     struct Tracked : TParameter {
         bool* Destroyed;
@@ -295,13 +282,9 @@ TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {
 TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
     TempDir Dir;
     const Text Header =
-        "Korvel.exe \x8A\xC2\x8B\xAB\x90\xDD\x92\xE8\x83t\x83@\x83" "C\x83\x8B --- \x82\xB1\x82\xCC"
-        "\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x81" "A\x95\xD2\x8FW\x82\xB5\x82\xC8\x82\xA2\x82\xC5\x89\xBA"
-        "\x82\xB3\x82\xA2\x81" "B";
-    const Text TextName = "\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A";  // 適当な文字
-    const Text TextValue =                                             // 坊主が屏風に上手に画を描いた。
-        "\x96V\x8E\xE5\x82\xAA\x9B\xA0\x95\x97\x82\xC9\x8F\xE3\x8E\xE8\x82\xC9\x89\xE6\x82\xF0\x95" "`"
-        "\x82\xA2\x82\xBD\x81" "B";
+        Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+    const Text TextName = Cp932("適当な文字");
+    const Text TextValue = Cp932("坊主が屏風に上手に画を描いた。");
     {
         TParameter P(nullptr);
         P.SetExeName(Dir / "Korvel");
@@ -314,8 +297,10 @@ TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
         P.WriteValue(TextName, TextValue);
         P.Save();
     }
-    const std::string Golden = Header + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\n"
-                               "Maximized=False\r\n" + TextName + "=" + TextValue + "\r\n";
+    const std::string Golden = Header +
+                               "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\n"
+                               "Maximized=False\r\n" +
+                               TextName + "=" + TextValue + "\r\n";
     EXPECT_EQ(Dir.Read("Korvel.ini"), Golden);
 
     TParameter Again(nullptr);

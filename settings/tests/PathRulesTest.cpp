@@ -1,6 +1,9 @@
-#include "korvel/settings/PathRules.h"
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "korvel/platform/Host.h"
+#include "korvel/settings/PathRules.h"
 
 namespace {
 
@@ -45,19 +48,16 @@ TEST(PathRulesTest, ExtractDirPosix) {
         {"/opt/" HYO "/korvel", "/opt/" HYO},
         {"C:\\Apps\\Tool.exe", ""},
     };
-    for (const Case& C : Cases) EXPECT_EQ(ExtractDir(C.Path, PathStyle::Posix), C.Expected) << C.Path;
+    for (const Case& C : Cases)
+        EXPECT_EQ(ExtractDir(C.Path, PathStyle::Posix), C.Expected) << C.Path;
 }
 
 TEST(PathRulesTest, MakeDefaultFileName) {
     const Case Windows[] = {
-        {"C:\\Apps\\Tool.exe", "Tool.ini"},
-        {"C:\\Apps\\my.tool.exe", "my.tool.ini"},
-        {"C:\\Apps\\Tool", "Tool.ini"},
-        {"Tool.exe", "Tool.ini"},
-        {"C:Tool.exe", "Tool.ini"},
-        {"C:\\Apps.d\\Tool", "Tool.ini"},
-        {"C:\\" HYO ".exe", HYO ".ini"},
-        {"C:\\Apps\\", ".ini"},
+        {"C:\\Apps\\Tool.exe", "Tool.ini"}, {"C:\\Apps\\my.tool.exe", "my.tool.ini"},
+        {"C:\\Apps\\Tool", "Tool.ini"},     {"Tool.exe", "Tool.ini"},
+        {"C:Tool.exe", "Tool.ini"},         {"C:\\Apps.d\\Tool", "Tool.ini"},
+        {"C:\\" HYO ".exe", HYO ".ini"},    {"C:\\Apps\\", ".ini"},
     };
     for (const Case& C : Windows)
         EXPECT_EQ(MakeDefaultFileName(C.Path, PathStyle::Windows), C.Expected) << C.Path;
@@ -100,27 +100,30 @@ TEST(PathRulesTest, JoinsFaithfully) {
     } Cases[] = {
         {"", true},
         {"C:\\Apps", true},
-        {"C:\\" HYO, true},          // a whole character ending in 0x5C
-        {"C:\\\x81", false},        // lone lead bytes, at both ends of both ranges
+        {"C:\\" HYO, true},   // a whole character ending in 0x5C
+        {"C:\\\x81", false},  // lone lead bytes, at both ends of both ranges
         {"C:\\a\x9F", false},
         {"C:\\a\xE0", false},
         {"C:\\a\xFC", false},
         {"C:\\" HYO "\x81", false},
-        {"C:\\\x81\x81", true},     // one character: 0x81 closes the 0x81 before it
+        {"C:\\\x81\x81", true},  // one character: 0x81 closes the 0x81 before it
         {"C:\\\x81\x81\x81", false},
-        {"C:\\\xA0", true},         // no lead byte: the host decides about it
-        {"C:\\\xB1", true},         // half-width katakana
+        {"C:\\\xA0", true},  // no lead byte: the host decides about it
+        {"C:\\\xB1", true},  // half-width katakana
     };
     for (const auto& C : Cases)
         EXPECT_EQ(JoinsFaithfully(C.Dir), C.Faithful) << testing::PrintToString(std::string(C.Dir));
 }
 
-TEST(PathRulesTest, HostStyleIsThisSystems) {
-#ifdef _WIN32
-    EXPECT_EQ(HostPathStyle(), PathStyle::Windows);
-#else
-    EXPECT_EQ(HostPathStyle(), PathStyle::Posix);
-#endif
+// In the host's own style, the running executable's real path comes apart
+// into a folder that exists and the settings file beside the executable.
+TEST(PathRulesTest, HostStyleTakesTheExecutablesRealPathApart) {
+    const Text Exe = Host::Default().ExecutablePath();
+    ASSERT_FALSE(Exe.empty());
+    const Text Dir = ExtractDir(Exe, HostPathStyle());
+    EXPECT_TRUE(std::filesystem::is_directory(Dir)) << Dir;
+    EXPECT_EQ(MakeSettingsPath(Dir, MakeDefaultFileName(Exe, HostPathStyle()), HostPathStyle()),
+              std::filesystem::path(Exe).replace_extension(".ini").string());
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ int main() {
     const Text Exe = (Dir / "tool").string();
 
     Check(ExtractDir("C:\\Apps\\Tool.exe", PathStyle::Windows) == "C:\\Apps", "ExtractDir");
-    Check(MakeSettingsPath(Dir.string(), "tool.ini", HostPathStyle()) == (Dir / "tool.ini").string(),
-          "MakeSettingsPath");
+    Check(
+        MakeSettingsPath(Dir.string(), "tool.ini", HostPathStyle()) == (Dir / "tool.ini").string(),
+        "MakeSettingsPath");
     {
         TComponent Owner(nullptr);
         auto* Param = new TParameter(&Owner);
@@ -51,7 +52,8 @@ int main() {
     TParameter Again(nullptr);
     Again.SetExeName(Exe);
     Again.Load();
-    Check(Again.Count() == 3 && Again.ReadInteger("left") == -5 && Again.ReadBoolean("Maximized"), "reload");
+    Check(Again.Count() == 3 && Again.ReadInteger("left") == -5 && Again.ReadBoolean("Maximized"),
+          "reload");
     try {
         Again.ReadValue("Missing");
         Check(false, "EValueName not raised");

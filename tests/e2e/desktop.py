@@ -1,11 +1,13 @@
-"""A private X desktop for driving the real program: an Xvfb server on a free
-display with the openbox window manager, and the program started from a
-folder of its own. Standard library only; the X tools are xdotool, wmctrl,
+"""A private desktop for driving the real program: an Xvfb server on a free
+display with a window manager (openbox unless asked otherwise), or a headless
+Wayland compositor with XWayland, and the program started from a folder of
+its own. Standard library only; the X tools are xdotool, wmctrl,
 xprop, xwininfo and xmodmap.
 
 Every wait is bounded, and every process started here is ended by its id."""
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -46,30 +48,146 @@ def end_process(proc, grace=5.0):
         proc.wait(timeout=grace)
 
 
-class Desktop:
-    """Xvfb on a display number it picks itself, with openbox running."""
+def end_group(proc, grace=5.0):
+    """Ends the process group that proc leads (proc was started in a session
+    of its own), so that what it started, a D-Bus daemon or an X server,
+    goes with it: SIGTERM, then SIGKILL after grace seconds."""
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        proc.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        pass
+    deadline = time.monotonic() + grace
+    while time.monotonic() < deadline:
+        try:
+            os.killpg(proc.pid, 0)
+        except ProcessLookupError:
+            break
+        time.sleep(0.05)
+    else:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    if proc.poll() is None:
+        proc.wait(timeout=grace)
 
-    def __init__(self, width=1280, height=1024):
+
+def with_bus(*command):
+    return ["dbus-run-session", "--", *command]
+
+
+# The X window managers the window is tried under: each as it is started on
+# its desktop (with a session bus where it wants one). KWin needs a
+# decoration theme (Breeze) to draw a frame at all.
+X_WINDOW_MANAGERS = {
+    "openbox": ["openbox"],
+    "kwin": with_bus("kwin_x11", "--replace"),
+    "mutter": with_bus("mutter", "--x11", "--replace", "--sm-disable"),
+    "xfwm4": with_bus("xfwm4", "--replace", "--compositor=off"),
+    "fluxbox": ["fluxbox"],
+    "icewm": ["icewm"],
+}
+
+# Wayland compositors, headless, that run the program's X clients through
+# XWayland and are their window manager. Each runs a command once its X
+# server is up, and hands it DISPLAY (and XAUTHORITY).
+WAYLAND_COMPOSITORS = ("mutter-wayland", "kwin-wayland")
+
+# Writes the X and Wayland display names the compositor handed over into the
+# file $1, then waits to be ended with the compositor.
+REPORT_DISPLAY = """env | grep -E '^(DISPLAY|XAUTHORITY|WAYLAND_DISPLAY)=' > "$1.part"
+mv "$1.part" "$1"
+exec sleep 100000
+"""
+
+
+def wayland_command(compositor, socket, report, runtime):
+    shell = ["sh", "-c", REPORT_DISPLAY, "report", report]
+    if compositor == "mutter-wayland":
+        return with_bus("mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024",
+                        "--wayland-display", socket, "--sm-disable", "--", *shell)
+    # Debian's kwin_wayland carries a file capability that a sandbox may
+    # refuse to execute; a copy has none and runs as any program.
+    kwin = os.path.join(runtime, "kwin_wayland")
+    if not os.path.exists(kwin):
+        shutil.copyfile(shutil.which("kwin_wayland"), kwin)
+        os.chmod(kwin, 0o755)
+    return with_bus(kwin, "--virtual", "--xwayland", "--width", "1280", "--height", "1024",
+                    "--socket", socket, "--no-lockscreen", " ".join(shlex.quote(a) for a in shell))
+
+
+class Desktop:
+    """A display with a window manager running: Xvfb with one of the X window
+    managers, or a headless Wayland compositor with XWayland. dpi, on Xvfb,
+    is the desktop's text scale (Xft.dpi), which Qt follows."""
+
+    def __init__(self, wm="openbox", width=1280, height=1024, dpi=None):
+        self.wm_name = wm
+        self.xvfb = None
+        self.wm = None
+        # The window managers' settings and sockets go to folders of their own.
+        self.home = tempfile.mkdtemp(prefix="korvel-e2e-home-")
+        self.runtime = os.path.join(self.home, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        base = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "QT_SCALE_FACTOR",
+                     "DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"):
+            base.pop(name, None)
+        try:
+            if wm in WAYLAND_COMPOSITORS:
+                self._start_compositor(wm, base)
+            else:
+                self._start_x(wm, base, width, height, dpi)
+            wait_for(f"{wm} to manage the screen",
+                     lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                   check=False))
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_x(self, wm, base, width, height, dpi):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
-        self.wm = None
-        try:
-            self.display = ":" + self._read_display(read_fd)
-            self.env = dict(os.environ, DISPLAY=self.display)
-            for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "QT_SCALE_FACTOR"):
-                self.env.pop(name, None)
-            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            wait_for("openbox to manage the screen",
-                     lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                   check=False))
-        except BaseException:
-            self.close()
-            raise
+        self.display = ":" + self._read_display(read_fd)
+        self.env = dict(base, DISPLAY=self.display)
+        if dpi:
+            subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True,
+                           env=self.env, check=True, timeout=TOOL_TIMEOUT)
+        self.wm = subprocess.Popen(X_WINDOW_MANAGERS[wm], env=self.env, cwd=self.home,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+
+    def _start_compositor(self, wm, base):
+        self.wayland_display = f"korvel-e2e-{os.getpid()}-{id(self)}"
+        report = os.path.join(self.home, "displays")
+        log = open(os.path.join(self.home, "compositor.log"), "wb")
+        with log:
+            self.wm = subprocess.Popen(
+                wayland_command(wm, self.wayland_display, report, self.runtime), env=base,
+                cwd=self.home, stdout=log, stderr=log, start_new_session=True)
+
+        def reported():
+            if self.wm.poll() is not None:
+                raise AssertionError(f"{wm} ended: " + open(log.name, errors="replace").read())
+            return os.path.exists(report)
+        wait_for(f"{wm} to start its X server", reported)
+        handed = dict(line.split("=", 1) for line in open(report).read().splitlines())
+        self.display = handed["DISPLAY"]
+        self.env = dict(base, **handed)
+        self.env.pop("WAYLAND_DISPLAY", None)  # the program runs as an X client
+        # A GNOME session on Wayland without XWayland: no DISPLAY, nothing that
+        # names Qt's backend (Qt itself would choose X11 on GNOME).
+        self.wayland_env = dict(base, WAYLAND_DISPLAY=self.wayland_display,
+                                XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
 
     def _read_display(self, fd):
         deadline = time.monotonic() + WAIT
@@ -85,9 +203,11 @@ class Desktop:
         return data.decode().strip()
 
     def close(self):
-        for proc in (self.wm, self.xvfb):
-            if proc:
-                end_process(proc)
+        if self.wm:
+            end_group(self.wm)
+        if self.xvfb:
+            end_process(self.xvfb)
+        shutil.rmtree(self.home, ignore_errors=True)
 
     def x(self, *args, check=True):
         """Runs an X tool on this display and returns its output."""
@@ -98,28 +218,62 @@ class Desktop:
         return done.stdout
 
     def windows_named(self, name):
-        out = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$",
-                     check=False)
-        return [int(w) for w in out.split()]
+        """The viewable windows named name. A search that walks the window
+        tree while a window is being destroyed dies of an X error (Xlib's
+        default handler ends xdotool) and finds nothing: it is searched again."""
+        args = ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"]
+        for _ in range(10):
+            done = subprocess.run(args, env=self.env, capture_output=True, text=True,
+                                  timeout=TOOL_TIMEOUT)
+            if "X Error" not in done.stderr:
+                break
+        else:
+            raise AssertionError(f"xdotool search kept failing: {done.stderr.strip()}")
+        return [int(w) for w in done.stdout.split()]
 
     def wait_window(self, name, timeout=WAIT):
         return wait_for(f"a window named {name!r}", lambda: self.windows_named(name), timeout)[0]
 
-    def frame(self, window):
-        """The outer frame as X reports it: the client's absolute geometry
-        plus _NET_FRAME_EXTENTS. (left, top, width, height)"""
+    def client(self, window):
+        """The client window's absolute geometry. (left, top, width, height)"""
         info = self.x("xwininfo", "-id", str(window))
         get = lambda key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
-        x, y = get("Absolute upper-left X"), get("Absolute upper-left Y")
-        w, h = get("Width"), get("Height")
-        l, r, t, b = self.frame_extents(window)
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"),
+                get("Height"))
+
+    def frame_window(self, window):
+        """The window manager's top-level window that holds window (window
+        itself when it is not reparented), and its outer geometry."""
+        top = window
+        while True:
+            tree = self.x("xwininfo", "-tree", "-id", str(top))
+            root = int(re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1), 16)
+            parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1), 16)
+            if parent == root:
+                break
+            top = parent
+        info = self.x("xwininfo", "-id", str(top))
+        get = lambda key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
+        border = get("Border width")
+        return top, (get("Absolute upper-left X") - border, get("Absolute upper-left Y") - border,
+                     get("Width") + 2 * border, get("Height") + 2 * border)
+
+    def frame(self, window):
+        """The outer frame: the client's absolute geometry plus
+        _NET_FRAME_EXTENTS where the window manager publishes them, else the
+        geometry of its frame window. (left, top, width, height)"""
+        x, y, w, h = self.client(window)
+        extents = self.frame_extents(window)
+        if extents is None:
+            return self.frame_window(window)[1]
+        l, r, t, b = extents
         return (x - l, y - t, w + l + r, h + t + b)
 
     def frame_extents(self, window):
-        out = wait_for("_NET_FRAME_EXTENTS", lambda: re.search(
-            r"= (\d+), (\d+), (\d+), (\d+)",
-            self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)))
-        return tuple(int(v) for v in out.groups())
+        """_NET_FRAME_EXTENTS (left, right, top, bottom), or None when unset."""
+        out = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                        self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False))
+        return tuple(int(v) for v in out.groups()) if out else None
 
     def wait_frame(self, window, expected):
         """Waits until the frame is expected; fails showing the last one."""
@@ -201,9 +355,11 @@ class Program:
             for path in (self.folder, self.exe):
                 os.chown(path, NOBODY, NOBODY)
 
-    def start(self):
+    def start(self, wayland=False):
+        """Starts the program as an X client, or with wayland as a native
+        Wayland client of the desktop's compositor."""
         kwargs = {}
-        env = dict(self.desktop.env, HOME=self.folder)
+        env = dict(self.desktop.wayland_env if wayland else self.desktop.env, HOME=self.folder)
         if self.as_nobody:
             kwargs = dict(user=NOBODY, group=NOBODY, extra_groups=[])
         self.started = time.monotonic()

@@ -43,7 +43,9 @@ class WindowTest(unittest.TestCase):
     def show_log_on_failure(self, p):
         log = os.path.join(p.folder, "korvel.log")
         outcome = getattr(self, "_outcome", None)
-        failed = outcome and any(err for _, err in getattr(outcome.result, "errors", [])[-1:])
+        result = getattr(outcome, "result", None)
+        failed = result and any(
+            test is self for test, _ in [*result.errors[-1:], *result.failures[-1:]])
         if os.path.exists(log) and os.path.getsize(log) and failed:
             sys.stderr.write(open(log, errors="replace").read())
 

@@ -18,16 +18,7 @@ void ExpectReadAsTheModelSays(TParameter& P, const std::string& Bytes, const std
     const model::Lines Expected = model::ReadLines(Bytes);
     ASSERT_EQ(P.Count(), static_cast<int>(Expected.size())) << Case;
     ASSERT_EQ(LinesOf(P), Expected) << Case;
-    for (const std::string& Line : Expected) {
-        const std::size_t Eq = Line.find('=');
-        if (Eq == std::string::npos) continue;
-        const std::string Name = Line.substr(0, Eq);
-        const std::string& First = Expected[static_cast<std::size_t>(model::Find(Expected, Name))];
-        const std::string Value = First.substr(First.find('=') + 1);
-        const model::Outcome Want = Value.empty() ? model::ValueNotFound(Name) : model::Ok(Value);
-        EXPECT_EQ(harness::Run([&] { return P.ReadValue(Name); }), Want)
-            << Case << ": " << harness::Show(Name);
-    }
+    EXPECT_EQ(harness::LookupDifferences(P, Expected), "") << Case;
 }
 
 class HostileFileTest : public SettingsFolder {
@@ -109,7 +100,8 @@ TEST_F(HostileFileTest, InvalidCodePageBytesInPathsAreRefused) {
             if (InDir && cp932::CharLength(InExe, B.size() - 1) == 2) continue;
             TParameter Q(nullptr);
             Q.SetExeName(InDir ? Dir / B + HostSeparator + "tool" : Dir / B);
-            EXPECT_EQ(Outcome([&] { Q.Save(); }), PathNotUsable(Q.Dir() + HostSeparator + Q.FileName()))
+            EXPECT_EQ(Outcome([&] { Q.Save(); }),
+                      PathNotUsable(Q.Dir() + HostSeparator + Q.FileName()))
                 << Case;
         }
     }

@@ -361,6 +361,8 @@ TEST_F(InjectedFaultTest, WhatIsNoFileIsNeitherLoadedNorReplaced) {
     const Case Cases[] = {
         {"a directory", [](const std::string& At) { fs::create_directory(At); }},
         {"a dangling link", [](const std::string& At) { fs::create_symlink("nowhere.ini", At); }},
+        // Opening it to learn what it is must not wait for a writer.
+        {"a FIFO", [](const std::string& At) { ASSERT_EQ(::mkfifo(At.c_str(), 0644), 0); }},
         {"a loop of links",
          [](const std::string& At) {
              fs::create_symlink("tool.ini", At + ".b");
@@ -376,6 +378,30 @@ TEST_F(InjectedFaultTest, WhatIsNoFileIsNeitherLoadedNorReplaced) {
         EXPECT_EQ(Entries(Dir.Path()), Before) << C.Name;
         fs::remove_all(Path);
         fs::remove(Path + ".b");
+    }
+}
+
+// A load learns that the file exists, what it is and its size from one open, and reads it whole
+// in one read: a short read shows the end.
+int CountedOpen(const char* Path, int Flags, mode_t Mode) {
+    ++Faults::Calls;
+    return ::open(Path, Flags, Mode);
+}
+ssize_t CountedRead(int Fd, void* Buffer, size_t Size) {
+    Faults::Calls += 100;
+    return ::read(Fd, Buffer, Size);
+}
+
+TEST_F(InjectedFaultTest, ALoadOpensOnceAndReadsOnce) {
+    for (const model::Lines& Lines : {Former, model::Lines{}, model::Lines(5000, "Name=value")}) {
+        Dir.Write("tool.ini", model::WriteLines(Lines));
+        Fill(Newer);
+        Faults F;
+        F.Use().Open = CountedOpen;
+        F.Use().Read = CountedRead;
+        EXPECT_EQ(Outcome([&] { P.Load(); }), model::Ok()) << Lines.size() << " lines";
+        EXPECT_EQ(Faults::Calls, 101) << Lines.size() << " lines";  // 1 open, 1 read
+        EXPECT_EQ(LinesOf(P), Lines) << Lines.size() << " lines";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Model.h"
 #include "TempDir.h"
 #include "korvel/settings/PathRules.h"
+#include "korvel/testing/ExpectedMessages.h"
 
 namespace model {
 inline void PrintTo(const Outcome& O, std::ostream* Out) {
@@ -64,14 +65,9 @@ model::Outcome Outcome(Call&& C) {
     return harness::Run([&] { return C(), std::string(); });
 }
 
-// ファイル名 Path はこのシステムでは使えません
+// EPathEncoding for Path.
 inline model::Outcome PathNotUsable(const std::string& Path) {
-    return {"EPathEncoding",
-            "\x83t\x83@\x83\x43\x83\x8B\x96\xBC " + Path +
-                " \x82\xCD\x82\xB1\x82\xCC\x83V\x83X\x83\x65\x83\x80\x82\xC5\x82\xCD\x8Eg\x82\xA6"
-                "\x82\xDC"
-                "\x82\xB9\x82\xF1",
-            ""};
+    return {"EPathEncoding", expected::PathNotUsable(Path), ""};
 }
 
 // A component whose settings file is tool.ini in a fresh folder, on the real host.

@@ -2,40 +2,26 @@
 // file in memory: no display, no disk.
 #include <gtest/gtest.h>
 
-#include "HostPath.h"
-
-#include <map>
 #include <optional>
 
 #include "Frame.h"
+#include "HostPath.h"
+#include "korvel/testing/Cp932Text.h"
+#include "korvel/testing/MemoryHost.h"
 
 namespace {
 
-// Files in memory, with faults to put behind reading and writing.
-class MemoryHost : public Host {
-public:
-    std::map<Text, std::string> Files;
-    Text Exe = HostPath("/opt/apps/korvel");
-    bool ReadFails = false;
-    bool WriteFails = false;
-
-    bool FileExists(const Text& Path) override { return Files.count(Path) > 0; }
-    std::string ReadFile(const Text& Path) override {
-        if (ReadFails) throw EFOpenError::CannotOpen(Path);
-        return Files.at(Path);
-    }
-    void WriteFile(const Text& Path, std::string_view Bytes) override {
-        if (WriteFails) throw EFCreateError::CannotCreate(Path);
-        Files[Path] = std::string(Bytes);
-    }
-    Text ExecutablePath() override { return Exe; }
+// The program installed as /opt/apps/korvel, its files in memory.
+struct ProgramHost : MemoryHost {
+    ProgramHost() { Executable = HostPath("/opt/apps/korvel"); }
 };
 
 const Text IniPath = HostPath("/opt/apps/korvel.ini");
-// "坊主が屏風に上手に画を描いた。", the field's designed text.
-const Text DesignedText =
-    "\x96\x56\x8E\xE5\x82\xAA\x9B\xA0\x95\x97\x82\xC9\x8F\xE3\x8E\xE8\x82\xC9\x89\xE6"
-    "\x82\xF0\x95\x60\x82\xA2\x82\xBD\x81\x42";
+// The texts as the user reads them in the file and the window.
+const Text HeaderLine =
+    Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
+const Text TextEntryName = Cp932("適当な文字");
+const Text DesignedText = Cp932("坊主が屏風に上手に画を描いた。");
 const TBounds Designed{193, 126, 465, 350};
 
 std::string Lines(std::initializer_list<Text> L) {
@@ -46,15 +32,14 @@ std::string Lines(std::initializer_list<Text> L) {
 
 // The seven lines a first run writes, with the given bounds.
 std::string FirstRunFile(const TBounds& B, const Text& Maximized = "False") {
-    return Lines({FrameFormHeaderLine, "Left=" + std::to_string(B.Left),
-                  "Top=" + std::to_string(B.Top), "Width=" + std::to_string(B.Width),
-                  "Height=" + std::to_string(B.Height), "Maximized=" + Maximized,
-                  TextEntryName + "=" + DesignedText});
+    return Lines({HeaderLine, "Left=" + std::to_string(B.Left), "Top=" + std::to_string(B.Top),
+                  "Width=" + std::to_string(B.Width), "Height=" + std::to_string(B.Height),
+                  "Maximized=" + Maximized, TextEntryName + "=" + DesignedText});
 }
 
 class FrameFormTest : public testing::Test {
 protected:
-    MemoryHost Files;
+    ProgramHost Files;
     TFrameForm Form{nullptr, Files};
 
     void Show() { Form.DoShow(); }
@@ -90,7 +75,7 @@ TEST_F(FrameFormTest, FirstRunStoresTheBoundsTheWindowHasAtClose) {
     Form.SetBoundsRect({5, 6, 700, 500});
     Form.Edit1->SetText("abc");
     Close();
-    EXPECT_EQ(Saved(), Lines({FrameFormHeaderLine, "Left=5", "Top=6", "Width=700", "Height=500",
+    EXPECT_EQ(Saved(), Lines({HeaderLine, "Left=5", "Top=6", "Width=700", "Height=500",
                               "Maximized=False", TextEntryName + "=abc"}));
 }
 
@@ -166,7 +151,7 @@ TEST_F(FrameFormTest, AMissingEntryStopsTheShowAtItsStep) {
         {"Maximized", {10, 20, 300, 200}},
     };
     for (const Case& C : Cases) {
-        MemoryHost Host;
+        ProgramHost Host;
         Host.Files[IniPath] = "";
         for (const Text& Line : {Text("Left=10"), Text("Top=20"), Text("Width=300"),
                                  Text("Height=200"), Text("Maximized=True"), TextEntryName + "=t"})
@@ -192,7 +177,7 @@ TEST_F(FrameFormTest, AnEntryWithNothingAfterItsEqualsSignIsMissing) {
 }
 
 TEST_F(FrameFormTest, AHeaderOnlyFileFailsAtLeftAndGetsTheEntriesAppendedAtClose) {
-    Files.Files[IniPath] = Lines({FrameFormHeaderLine});
+    Files.Files[IniPath] = Lines({HeaderLine});
     EXPECT_EQ(ShowError(), "Name 'Left' is not found in parameters.");
     EXPECT_EQ(Form.BoundsRect(), Designed);
     Close();
@@ -226,7 +211,7 @@ TEST_F(FrameFormTest, AFieldLeftEmptyComesBackEmpty) {
 
 TEST_F(FrameFormTest, AFileThatCannotBeOpenedLeavesTheListEmptyUntilClose) {
     Files.Files[IniPath] = FirstRunFile({40, 50, 600, 400});
-    Files.ReadFails = true;
+    Files.Inject(MemoryHost::Fault::CannotOpen);
     EXPECT_EQ(ShowError(), EFOpenError::CannotOpen(IniPath).Message());
     EXPECT_EQ(Form.Panel1->Caption(), "");
     EXPECT_EQ(Form.Panel2->Caption(), "");
@@ -243,7 +228,7 @@ TEST_F(FrameFormTest, AFailedSaveRefusesTheCloseAndLeavesTheFile) {
     Files.Files[IniPath] = FirstRunFile({40, 50, 600, 400});
     Show();
     Form.SetLeft(41);
-    Files.WriteFails = true;
+    Files.Inject(MemoryHost::Fault::CannotCreate);
     try {
         Form.CloseQuery();
         ADD_FAILURE() << "the close went ahead";
@@ -253,28 +238,86 @@ TEST_F(FrameFormTest, AFailedSaveRefusesTheCloseAndLeavesTheFile) {
     EXPECT_EQ(Saved(), FirstRunFile({40, 50, 600, 400}));
 
     // Every later close runs the handler again.
-    Files.WriteFails = false;
+    Files.Heal();
     Close();
     EXPECT_EQ(Saved(), FirstRunFile({41, 50, 600, 400}));
 }
 
-TEST(FrameFormParts, TheDefinitionBuildsEveryPart) {
-    MemoryHost Files;
+// The parts as the user sees them before the show: each caption over the
+// part it names, top to bottom in reading order, none covering another, all
+// within the window.
+TEST(FrameFormParts, EachCaptionSitsAboveThePartItNames) {
+    ProgramHost Files;
+    TFrameForm Form(nullptr, Files);
+    const std::pair<const char*, const TControl*> ReadingOrder[] = {
+        {"Label1", Form.Label1}, {"Panel1", Form.Panel1}, {"Label2", Form.Label2},
+        {"Panel2", Form.Panel2}, {"Label3", Form.Label3}, {"Edit1", Form.Edit1},
+        {"Label4", Form.Label4}, {"Label5", Form.Label5},
+    };
+    int Bottom = 0;
+    for (const auto& [Name, Part] : ReadingOrder) {
+        const TBounds B = Part->BoundsRect();
+        EXPECT_GT(B.Width, 0) << Name;
+        EXPECT_GT(B.Height, 0) << Name;
+        EXPECT_GE(B.Top, Bottom) << Name << " overlaps the part above it";
+        EXPECT_EQ(B.Left, Form.Label1->BoundsRect().Left) << Name << " leaves the left margin";
+        EXPECT_LE(B.Left + B.Width, Form.Width()) << Name;
+        EXPECT_LE(B.Top + B.Height, Form.Height()) << Name;
+        Bottom = B.Top + B.Height;
+    }
+    // The two paths and the field share one width, so their texts line up.
+    EXPECT_EQ(Form.Panel1->BoundsRect().Width, Form.Edit1->BoundsRect().Width);
+    EXPECT_EQ(Form.Panel2->BoundsRect().Width, Form.Edit1->BoundsRect().Width);
+    EXPECT_EQ(Form.Panel1->BevelOuter(), bvLowered);
+    EXPECT_EQ(Form.Panel2->BevelOuter(), bvLowered);
+}
+
+TEST(FrameFormParts, TheWindowShowsTheProgramsTexts) {
+    ProgramHost Files;
     TFrameForm Form(nullptr, Files);
     EXPECT_EQ(Form.Caption(), "FrameForm");
-    EXPECT_EQ(Form.Font().Height, -12);
-    EXPECT_EQ(Form.PixelsPerInch(), 96);
-    EXPECT_EQ(Form.Label1->BoundsRect(), (TBounds{16, 16, 243, 16}));
-    EXPECT_EQ(Form.Label1->Font().Style, fsBold);
-    EXPECT_TRUE(Form.Label4->ParentFont());
-    EXPECT_EQ(Form.Label5->Font(), Form.Font());
-    EXPECT_EQ(Form.Panel2->BoundsRect(), (TBounds{16, 136, 425, 33}));
-    EXPECT_EQ(Form.Panel1->BevelOuter(), bvLowered);
+    struct Case {
+        const char* Name;
+        const TLabel* Label;
+        const char* Caption;  // UTF-8
+    };
+    const Case Captions[] = {
+        {"Label1", Form.Label1, "アプリケーションの実行ファイル名"},
+        {"Label2", Form.Label2, "アプリケーションのパラメータ保存ファイル名"},
+        {"Label3", Form.Label3, "ここに適当な文字を書き込んで下さい"},
+        {"Label4", Form.Label4, "※ウィンドウの位置やサイズを適当に変更して終了すると"},
+        // "バラメータ" as the program has always shown it, not "パラメータ".
+        {"Label5", Form.Label5, "変更された内容がバラメータ保存ファイルに保存されます。"},
+    };
+    for (const Case& C : Captions) EXPECT_EQ(C.Label->Caption(), Cp932(C.Caption)) << C.Name;
+    EXPECT_EQ(Form.Edit1->GetText(), DesignedText);
+
+    // The font the desktop maps to a Japanese one; the three captions stand
+    // out in bold and larger than the note below the field, which is in the
+    // window's own font.
+    EXPECT_EQ(Form.Font().Name, Cp932("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(Form.Font().Charset, TFontCharset::ShiftJis);
+    for (const TLabel* Caption : {Form.Label1, Form.Label2, Form.Label3}) {
+        EXPECT_EQ(Caption->Font().Name, Form.Font().Name);
+        EXPECT_EQ(Caption->Font().Style, fsBold);
+        EXPECT_LT(Caption->Font().Height, Form.Font().Height);  // negative: character height
+    }
+    for (const TLabel* Note : {Form.Label4, Form.Label5}) {
+        EXPECT_TRUE(Note->ParentFont());
+        EXPECT_EQ(Note->Font(), Form.Font());
+    }
+    EXPECT_EQ(Form.Edit1->Font().Name, Form.Font().Name);
+}
+
+TEST(FrameFormParts, BeforeTheShowNothingIsReadAndOnlyTheFieldTakesTab) {
+    ProgramHost Files;
+    Files.Files[IniPath] = FirstRunFile({40, 50, 600, 400});
+    TFrameForm Form(nullptr, Files);
     EXPECT_EQ(Form.Panel1->Caption(), "");
-    EXPECT_EQ(Form.Edit1->Font().Height, -15);
+    EXPECT_EQ(Form.Panel2->Caption(), "");
     EXPECT_EQ(Form.Parameter1->Dir(), "");
     EXPECT_EQ(Form.Parameter1->Count(), 0);
-    // Edit1 is the only tab stop.
+    EXPECT_EQ(Form.BoundsRect(), Designed);
     int TabStops = 0;
     for (int I = 0; I < Form.ComponentCount(); ++I)
         if (auto* C = dynamic_cast<TControl*>(Form.Component(I))) TabStops += C->TabStop();

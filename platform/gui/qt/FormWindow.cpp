@@ -1,10 +1,12 @@
 #include "FormWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 
 #include "ControlWidgets.h"
 #include "FrameExtents.h"
@@ -20,13 +22,32 @@ namespace {
 constexpr int MinFrameWidth = 136;
 constexpr int MinFrameHeight = 39;
 
-std::vector<TBounds> ScreenAreas() {
-    std::vector<TBounds> Areas;
-    for (QScreen* S : QGuiApplication::screens()) {
-        const QRect G = S->geometry();
-        Areas.push_back({G.x(), G.y(), G.width(), G.height()});
-    }
-    return Areas;
+using Clock = std::chrono::steady_clock;
+// While the window manager settles the window it is looked at after each
+// change the X server reports, and every SettleInterval besides. Settling
+// ends SettleTime after the window is framed (some window managers publish
+// the margins several times), or FrameLimit after the show for one that never
+// frames it. A window to be maximized waits at most MaximizeLimit for its
+// frame to be exact (no window manager, or one that keeps it elsewhere).
+constexpr std::chrono::milliseconds SettleInterval{50};
+constexpr std::chrono::milliseconds SettleTime{1000};
+constexpr std::chrono::milliseconds FrameLimit{10000};
+constexpr std::chrono::milliseconds MaximizeLimit{500};
+
+TBounds ToBounds(const QRect& R) {
+    return {R.x(), R.y(), R.width(), R.height()};
+}
+
+TMargins ToMargins(const QMargins& M) {
+    return {M.left(), M.top(), M.right(), M.bottom()};
+}
+
+QRect ToQRect(const TBounds& B) {
+    return {B.Left, B.Top, B.Width, B.Height};
+}
+
+int Scaled(int Value, double Scale) {
+    return static_cast<int>(std::lround(Value * Scale));
 }
 
 }  // namespace
@@ -43,13 +64,24 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
         else if (auto* E = dynamic_cast<TEdit*>(C))
             controls_.push_back(std::make_unique<TEditWidget>(*E, this));
     }
+    // Bounds are the X server's pixels on X11, as the window manager and the
+    // user see them, whatever Qt's scaling. The designed size is for
+    // PixelsPerInch and grows with the display, as the controls do.
+    x11_ = frameextents::Available();
+    if (x11_ && QGuiApplication::primaryScreen())
+        scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
     pendingBounds_ = form_.BoundsRect();
+    pendingBounds_.Width = Scaled(pendingBounds_.Width, scale_);
+    pendingBounds_.Height = Scaled(pendingBounds_.Height, scale_);
     pendingState_ = form_.WindowState();
     PropertiesChanged();
+    settleTimer_.setInterval(SettleInterval);
+    QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
     form_.Attach(this);
 }
 
 TFormWindow::~TFormWindow() {
+    StopSettling();
     form_.Attach(nullptr);
     controls_.clear();  // before QWidget deletes its children
 }
@@ -63,19 +95,40 @@ void TFormWindow::PropertiesChanged() {
     setAutoFillBackground(true);
 }
 
-QMargins TFormWindow::Extents() const {
-    if (!mapped_) return announcedExtents_;
-    // Qt's frame margins come from _NET_FRAME_EXTENTS once the window
-    // manager has framed the window.
-    return windowHandle() ? windowHandle()->frameMargins() : announcedExtents_;
+std::optional<TFormWindow::TMeasured> TFormWindow::Measure() {
+    if (x11_) {
+        auto M = frameextents::Measure(winId());
+        if (!M) return std::nullopt;
+        return TMeasured{ToBounds(M->Client), ToMargins(M->Margins), M->Framed, M->Normal};
+    }
+    // Elsewhere (Wayland) Qt knows the window's size and its own decoration;
+    // the position is the compositor's, and the window is framed once shown.
+    QWindow* W = windowHandle();
+    return TMeasured{ToBounds(geometry()), W ? ToMargins(W->frameMargins()) : TMargins{},
+                     W && W->isExposed()};
+}
+
+// The client area inside the frame. The window keeps Qt's static gravity:
+// the window manager leaves the client where it is asked to be and draws the
+// frame around it.
+void TFormWindow::Configure(const TBounds& Client) {
+    if (!x11_) {
+        setGeometry(ToQRect(Client));
+        return;
+    }
+    // Qt's geometry is in its own scaled pixels, which cannot name every
+    // pixel of the server's; the server gets the exact bounds directly.
+    if (!mapped_)
+        setGeometry(Scaled(Client.Left, 1 / scale_), Scaled(Client.Top, 1 / scale_),
+                    std::max(1, Scaled(Client.Width, 1 / scale_)),
+                    std::max(1, Scaled(Client.Height, 1 / scale_)));
+    frameextents::Configure(winId(), ToQRect(Client));
 }
 
 TBounds TFormWindow::FrameBounds() {
     if (!mapped_) return pendingBounds_;
-    const QRect Client = geometry();
-    const QMargins E = Extents();
-    return {Client.x() - E.left(), Client.y() - E.top(), Client.width() + E.left() + E.right(),
-            Client.height() + E.top() + E.bottom()};
+    if (auto M = Measure()) return settling_.Frame(M->Client);
+    return settling_.Frame(ToBounds(geometry()));
 }
 
 void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
@@ -83,21 +136,13 @@ void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
         pendingBounds_ = Bounds;
         return;
     }
-    ApplyFrameBounds(Bounds);
-}
-
-// The client area inside the frame. The window keeps Qt's static gravity:
-// the window manager leaves the client where it is asked to be and draws the
-// frame around it.
-void TFormWindow::ApplyFrameBounds(const TBounds& Bounds) {
-    const QMargins E = Extents();
-    setGeometry(Bounds.Left + E.left(), Bounds.Top + E.top(),
-                std::max(1, Bounds.Width - E.left() - E.right()),
-                std::max(1, Bounds.Height - E.top() - E.bottom()));
+    const auto M = Measure();
+    Configure(settling_.Place(Bounds, M ? M->Margins : settling_.PlacedWith()));
 }
 
 TWindowState TFormWindow::WindowState() {
     if (!mapped_) return pendingState_;
+    if (maximizeWhenFramed_) return wsMaximized;
     const Qt::WindowStates S = windowState();
     if (S & Qt::WindowMinimized) return wsMinimized;
     if (S & Qt::WindowMaximized) return wsMaximized;
@@ -109,6 +154,7 @@ void TFormWindow::SetWindowState(TWindowState State) {
         pendingState_ = State;
         return;
     }
+    maximizeWhenFramed_ = false;
     switch (State) {
         case wsNormal:
             setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -124,17 +170,25 @@ void TFormWindow::SetWindowState(TWindowState State) {
 
 void TFormWindow::ShowFirstTime() {
     // The native window exists from here on, still unmapped.
-    announcedExtents_ = frameextents::Request(winId()).value_or(QMargins());
+    const WId Native = winId();
+    announced_ = ToMargins(frameextents::Request(Native).value_or(QMargins()));
     try {
         form_.DoShow();
     } catch (...) {
         application_.HandleException();
     }
-    const std::vector<TBounds> Screens = ScreenAreas();
-    const QMargins E = announcedExtents_;
-    ApplyFrameBounds(PlaceFrame(pendingBounds_, std::max(MinFrameWidth, E.left() + E.right() + 1),
-                                std::max(MinFrameHeight, E.top() + E.bottom() + 1), Screens));
+    std::vector<TBounds> Screens;
+    for (QScreen* S : QGuiApplication::screens()) {
+        const QRect G = S->geometry();
+        Screens.push_back({Scaled(G.x(), scale_), Scaled(G.y(), scale_), Scaled(G.width(), scale_),
+                           Scaled(G.height(), scale_)});
+    }
+    const TMargins& E = announced_;
+    const TBounds Frame = PlaceFrame(pendingBounds_, std::max(MinFrameWidth, E.Left + E.Right + 1),
+                                     std::max(MinFrameHeight, E.Top + E.Bottom + 1), Screens);
+    Configure(settling_.Place(Frame, E));
     mapped_ = true;
+    mappedAt_ = Clock::now();
     switch (pendingState_) {
         case wsNormal:
             show();
@@ -143,9 +197,84 @@ void TFormWindow::ShowFirstTime() {
             showMinimized();
             break;
         case wsMaximized:
-            showMaximized();
+            // On Wayland the compositor keeps the normal bounds itself and
+            // takes the state best before the first frame.
+            if (!x11_) {
+                showMaximized();
+                break;
+            }
+            maximizeWhenFramed_ = true;
+            show();
             break;
     }
+    // Elsewhere (Wayland) the window is Qt's to frame, and its size is what
+    // is kept: the frame is measured and corrected only on X11.
+    if (!x11_) return;
+    frameextents::AllowEverySize(Native);
+    settlingActive_ = true;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    settleTimer_.start();
+    Settle();
+}
+
+bool TFormWindow::nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) {
+    // Looked at once Qt has handled the event, and once for a burst of them.
+    // Qt calls this outside its guarded dispatch: nothing may leave it.
+    try {
+        if (!lookPending_ && frameextents::Concerns(Type, Message, winId())) {
+            lookPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                lookPending_ = false;
+                Settle();
+            });
+        }
+    } catch (...) {
+        lookPending_ = false;  // the timer still looks
+    }
+    return false;
+}
+
+void TFormWindow::StopSettling() {
+    if (!settlingActive_) return;
+    settlingActive_ = false;
+    settleTimer_.stop();
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void TFormWindow::Settle() {
+    if (!settlingActive_) return;
+    const auto Now = Clock::now();
+    const auto M = Measure();
+    if (M) {
+        // Qt's state alone lags behind the window manager's, and calls a
+        // window maximized one way only normal. Between the request to
+        // maximize and the window manager's answer the window is changing.
+        if (!M->Normal) maximizing_ = false;
+        const bool Normal = M->Normal && !maximizing_ &&
+                            !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+        if (auto Client = settling_.Observe(M->Client, M->Margins, M->Framed, Normal))
+            Configure(*Client);
+        if (M->Framed && !framedAt_) framedAt_ = Now;
+    }
+    // Maximized only once the frame is at the bounds to return to, as the
+    // window manager has it; at the latest after a moment.
+    const bool Exact = M && M->Framed && M->Margins == settling_.PlacedWith() &&
+                       settling_.Frame(M->Client) == settling_.Intended();
+    if (maximizeWhenFramed_ && (Exact || Now - mappedAt_ > MaximizeLimit)) MaximizeAsStored();
+    // Once maximized (by the user, or as stored) the window's normal bounds
+    // are the window manager's to keep; what it does on the way back to them
+    // is no frame to correct.
+    if ((framedAt_ && Now - *framedAt_ > SettleTime) || Now - mappedAt_ > FrameLimit ||
+        settling_.UserMoved() || (M && M->Framed && !M->Normal)) {
+        StopSettling();
+        if (maximizeWhenFramed_) MaximizeAsStored();
+    }
+}
+
+void TFormWindow::MaximizeAsStored() {
+    maximizeWhenFramed_ = false;
+    maximizing_ = true;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void TFormWindow::closeEvent(QCloseEvent* Event) {

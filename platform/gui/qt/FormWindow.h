@@ -2,17 +2,22 @@
 // child widgets, and the outer frame's bounds as the window manager draws it.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "korvel/gui/Forms.h"
+#include "korvel/gui/FrameSettling.h"
 
 class TApplication;
 
-class TFormWindow : public QWidget, public TFormPeer {
+class TFormWindow : public QWidget, public TFormPeer, private QAbstractNativeEventFilter {
 public:
     // Builds the window and a widget for each of Form's controls.
     TFormWindow(TForm& Form, TApplication& Application);
@@ -20,7 +25,10 @@ public:
 
     // The first show: asks the window manager how wide its frame will be,
     // runs the form's OnShow (an error is shown and the show goes on), then
-    // maps the window with the bounds and state the form has by then.
+    // maps the window with the bounds and state the form has by then. A
+    // window to be maximized is mapped in the normal state at its bounds and
+    // maximized once framed, so that the window manager knows the bounds to
+    // restore it to.
     void ShowFirstTime();
 
     // Runs when the window has closed.
@@ -37,17 +45,42 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    // The frame's extents: as the window manager reported them once the
-    // window is mapped, as it announced them before.
-    QMargins Extents() const;
-    void ApplyFrameBounds(const TBounds& Bounds);
+    // The window as it is now: its client area, its frame's margins, and
+    // whether the window manager has framed it. In the X server's pixels on
+    // X11; elsewhere in Qt's.
+    struct TMeasured {
+        TBounds Client;
+        TMargins Margins;
+        bool Framed = false;
+        bool Normal = true;
+    };
+    std::optional<TMeasured> Measure();
+    void Configure(const TBounds& Client);
+    // One look at the window while the window manager settles it.
+    void Settle();
+    void StopSettling();
+    // The stored maximized state, once the frame is where un-maximizing returns to.
+    void MaximizeAsStored();
+    // A look soon after each change the X server reports for the window.
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
     void CommitComposition();
 
     TForm& form_;
     TApplication& application_;
     std::vector<std::unique_ptr<QWidget>> controls_;
+    bool x11_ = false;
+    double scale_ = 1;  // X server pixels per Qt pixel
     bool mapped_ = false;
-    QMargins announcedExtents_;
+    TMargins announced_;
     TBounds pendingBounds_;                 // until mapped
     TWindowState pendingState_ = wsNormal;  // until mapped
+
+    TFrameSettling settling_;
+    QTimer settleTimer_;
+    bool settlingActive_ = false;
+    bool lookPending_ = false;
+    std::chrono::steady_clock::time_point mappedAt_;
+    std::optional<std::chrono::steady_clock::time_point> framedAt_;
+    bool maximizeWhenFramed_ = false;
+    bool maximizing_ = false;  // asked for, not yet seen
 };

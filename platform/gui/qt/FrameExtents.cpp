@@ -4,18 +4,26 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace frameextents {
 namespace {
 
-// An answering window manager takes well under a millisecond; one that
-// advertises the request but never answers must not hold the window back.
-constexpr std::chrono::milliseconds AnswerLimit{250};
+// Window managers that answer do so within a few tens of milliseconds, more
+// on a busy machine. A missed answer costs little: the frame is measured once
+// the window is mapped and the window placed once more, a moment after it
+// appears.
+constexpr std::chrono::milliseconds AnswerLimit{200};
+
+// Window managers (by the name on their supporting window) that advertise the
+// request but never answer it: asking them would only hold every start back.
+constexpr const char* NeverAnswer[] = {"Fluxbox"};
 
 struct Disconnect {
     void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
@@ -47,6 +55,26 @@ bool Supports(xcb_connection_t* C, xcb_window_t Root, xcb_atom_t Supported, xcb_
     return false;
 }
 
+// The name of the window manager: _NET_WM_NAME on its supporting window.
+std::string ManagerName(xcb_connection_t* C, xcb_window_t Root) {
+    const auto CheckCookie = AskAtom(C, "_NET_SUPPORTING_WM_CHECK");
+    const auto NameCookie = AskAtom(C, "_NET_WM_NAME");
+    const auto Utf8Cookie = AskAtom(C, "UTF8_STRING");
+    const xcb_atom_t Check = Atom(C, CheckCookie);
+    const xcb_atom_t Name = Atom(C, NameCookie);
+    const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
+    auto Window = Owned(xcb_get_property_reply(
+        C, xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!Window || Window->format != 32 || xcb_get_property_value_length(Window.get()) != 4)
+        return {};
+    const auto Supporting = *static_cast<const xcb_window_t*>(xcb_get_property_value(Window.get()));
+    auto Text = Owned(
+        xcb_get_property_reply(C, xcb_get_property(C, 0, Supporting, Name, Utf8, 0, 64), nullptr));
+    if (!Text || Text->format != 8) return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(Text.get())),
+                       xcb_get_property_value_length(Text.get()));
+}
+
 // Waits for the window manager to set the property, or for the limit.
 bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property) {
     const auto Deadline = std::chrono::steady_clock::now() + AnswerLimit;
@@ -65,7 +93,160 @@ bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property
     }
 }
 
+xcb_connection_t* QtConnection() {
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    return X11->connection();
+}
+
+// The margins a _NET_FRAME_EXTENTS property holds, if it is set.
+std::optional<QMargins> ExtentsIn(const xcb_get_property_reply_t* Reply) {
+    if (!Reply || Reply->format != 32 ||
+        xcb_get_property_value_length(const_cast<xcb_get_property_reply_t*>(Reply)) != 16)
+        return std::nullopt;
+    auto* V = static_cast<const uint32_t*>(
+        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(Reply)));
+    // Left, right, top, bottom.
+    return QMargins(int(V[0]), int(V[2]), int(V[1]), int(V[3]));
+}
+
 }  // namespace
+
+bool Available() {
+    return QtConnection() != nullptr;
+}
+
+std::optional<TMeasured> Measure(unsigned long Window) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return std::nullopt;
+    const auto W = static_cast<xcb_window_t>(Window);
+    static const xcb_atom_t Extents = Atom(C, AskAtom(C, "_NET_FRAME_EXTENTS"));
+    static const xcb_atom_t State = Atom(C, AskAtom(C, "_NET_WM_STATE"));
+    // Any of these, even one of the two maximized states alone (as a window
+    // manager sets them one after the other), is not the normal state.
+    static const xcb_atom_t NotNormal[] = {
+        Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_VERT")),
+        Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_HORZ")),
+        Atom(C, AskAtom(C, "_NET_WM_STATE_FULLSCREEN")),
+        Atom(C, AskAtom(C, "_NET_WM_STATE_HIDDEN")),
+    };
+
+    // Asked together, answered in one round trip.
+    const auto GeometryCookie = xcb_get_geometry(C, W);
+    const auto TreeCookie = xcb_query_tree(C, W);
+    const auto ExtentsCookie = xcb_get_property(C, 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    const auto AttributesCookie = xcb_get_window_attributes(C, W);
+    const auto StateCookie = xcb_get_property(C, 0, W, State, XCB_ATOM_ATOM, 0, 64);
+    auto Geometry = Owned(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
+    auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
+    auto ExtentsReply = Owned(xcb_get_property_reply(C, ExtentsCookie, nullptr));
+    auto Attributes = Owned(xcb_get_window_attributes_reply(C, AttributesCookie, nullptr));
+    auto StateReply = Owned(xcb_get_property_reply(C, StateCookie, nullptr));
+    if (!Geometry || !Tree || !Attributes) return std::nullopt;
+    // Extents answered before the map say nothing yet of where the window
+    // manager puts the window.
+    const bool Viewable = Attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    const xcb_window_t Root = Tree->root;
+    auto Origin = Owned(
+        xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, W, Root, 0, 0), nullptr));
+    if (!Origin) return std::nullopt;
+    TMeasured M{
+        QRect(Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height), {}, false, true};
+    if (StateReply && StateReply->format == 32) {
+        auto* Atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(StateReply.get()));
+        const int N = xcb_get_property_value_length(StateReply.get()) / 4;
+        for (int I = 0; I < N; ++I)
+            if (std::find(std::begin(NotNormal), std::end(NotNormal), Atoms[I]) !=
+                std::end(NotNormal))
+                M.Normal = false;
+    }
+
+    if (auto Published = ExtentsIn(ExtentsReply.get())) {
+        M.Margins = *Published;
+        M.Framed = Viewable;
+        return M;
+    }
+    // No extents published: the frame is the window manager's top-level
+    // window that holds this one.
+    xcb_window_t Top = W;
+    for (xcb_window_t Parent = Tree->parent; Parent != Root && Parent != XCB_WINDOW_NONE;) {
+        Top = Parent;
+        auto Up = Owned(xcb_query_tree_reply(C, xcb_query_tree(C, Parent), nullptr));
+        if (!Up) return std::nullopt;
+        Parent = Up->parent;
+    }
+    if (Top == W) return M;
+    auto Frame = Owned(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
+    if (!Frame) return std::nullopt;
+    // The frame's outer edge includes its border.
+    const QRect Outer(Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
+                      Frame->height + 2 * Frame->border_width);
+    M.Margins = QMargins(M.Client.left() - Outer.left(), M.Client.top() - Outer.top(),
+                         Outer.right() - M.Client.right(), Outer.bottom() - M.Client.bottom());
+    // A frame window that does not hold the window yet is one still being
+    // built (KWin makes it 1 by 1 first).
+    const QMargins& E = M.Margins;
+    M.Framed = Viewable && E.left() >= 0 && E.top() >= 0 && E.right() >= 0 && E.bottom() >= 0;
+    return M;
+}
+
+void Configure(unsigned long Window, const QRect& Client) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return;
+    const uint32_t Values[] = {uint32_t(Client.x()), uint32_t(Client.y()),
+                               uint32_t(std::max(1, Client.width())),
+                               uint32_t(std::max(1, Client.height()))};
+    xcb_configure_window(C, static_cast<xcb_window_t>(Window),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         Values);
+    xcb_flush(C);
+}
+
+bool Concerns(const QByteArray& Type, void* Message, unsigned long Window) {
+    if (Type != "xcb_generic_event_t") return false;
+    const auto* E = static_cast<const xcb_generic_event_t*>(Message);
+    xcb_window_t About = XCB_WINDOW_NONE;
+    switch (E->response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY:
+            About = reinterpret_cast<const xcb_configure_notify_event_t*>(E)->window;
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            About = reinterpret_cast<const xcb_property_notify_event_t*>(E)->window;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            About = reinterpret_cast<const xcb_reparent_notify_event_t*>(E)->window;
+            break;
+        case XCB_MAP_NOTIFY:
+            About = reinterpret_cast<const xcb_map_notify_event_t*>(E)->window;
+            break;
+        default:
+            return false;
+    }
+    return About == static_cast<xcb_window_t>(Window);
+}
+
+void AllowEverySize(unsigned long Window) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return;
+    const auto W = static_cast<xcb_window_t>(Window);
+    // WM_SIZE_HINTS: flags, then 17 fields; the flags for the base size and
+    // the resize increment (ICCCM 4.1.2.3).
+    constexpr uint32_t PResizeInc = 1u << 6;
+    constexpr uint32_t PBaseSize = 1u << 8;
+    auto Reply = Owned(xcb_get_property_reply(
+        C, xcb_get_property(C, 0, W, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr));
+    if (!Reply || Reply->format != 32 || xcb_get_property_value_length(Reply.get()) != 18 * 4)
+        return;
+    uint32_t Hints[18];
+    std::memcpy(Hints, xcb_get_property_value(Reply.get()), sizeof Hints);
+    if (!(Hints[0] & (PResizeInc | PBaseSize))) return;
+    Hints[0] &= ~(PResizeInc | PBaseSize);
+    xcb_change_property(C, XCB_PROP_MODE_REPLACE, W, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, Hints);
+    xcb_flush(C);
+}
 
 std::optional<QMargins> Request(unsigned long Window) {
     auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -93,6 +274,9 @@ std::optional<QMargins> Request(unsigned long Window) {
     const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
     const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
     if (!Supports(C.get(), Root, Supported, RequestExtents)) return std::nullopt;
+    if (const auto Name = ManagerName(C.get(), Root);
+        std::find(std::begin(NeverAnswer), std::end(NeverAnswer), Name) != std::end(NeverAnswer))
+        return std::nullopt;
 
     // Event masks are per client: this selects the window's property changes
     // for our connection only, leaving Qt's selection as it is.
@@ -114,11 +298,7 @@ std::optional<QMargins> Request(unsigned long Window) {
 
     auto Reply = Owned(xcb_get_property_reply(
         C.get(), xcb_get_property(C.get(), 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    if (!Reply || Reply->format != 32 || xcb_get_property_value_length(Reply.get()) != 16)
-        return std::nullopt;
-    auto* V = static_cast<const uint32_t*>(xcb_get_property_value(Reply.get()));
-    // _NET_FRAME_EXTENTS is left, right, top, bottom.
-    return QMargins(int(V[0]), int(V[2]), int(V[1]), int(V[3]));
+    return ExtentsIn(Reply.get());
 }
 
 }  // namespace frameextents

@@ -1,9 +1,12 @@
-// FrameExtents: how wide the window manager's frame around a window will be,
-// asked before the window is first mapped, so that a window can be given the
-// outer bounds it should have from its first appearance.
+// FrameExtents: how wide the window manager's frame around a window is: asked
+// before the window is first mapped, so that a window can be given the outer
+// bounds it should have from its first appearance, and measured once it is
+// framed. Everything here is in the X server's pixels, never Qt's scaled ones.
 #pragma once
 
+#include <QByteArray>
 #include <QMargins>
+#include <QRect>
 #include <optional>
 
 namespace frameextents {
@@ -14,5 +17,36 @@ namespace frameextents {
 // not X11, no window manager supports the request, or none answers in time;
 // zero margins when the window manager draws no frame.
 std::optional<QMargins> Request(unsigned long Window);
+
+// A top-level X window as the server has it now.
+struct TMeasured {
+    QRect Client;      // the window itself, in root coordinates
+    QMargins Margins;  // the frame around it
+    bool Framed;       // mapped, and framed by the window manager (extents set, or reparented)
+    bool Normal;       // in the window manager's state list neither maximized (either way),
+                       // nor full-screen, nor hidden
+};
+
+// Measures Window on Qt's connection. The margins are _NET_FRAME_EXTENTS when
+// the window manager has set them, else those of the window manager's frame
+// window (the top-level ancestor), else none. Nothing when not on X11.
+std::optional<TMeasured> Measure(unsigned long Window);
+
+// Asks for Window's client area to be Client, on Qt's connection, so that it
+// is ordered with Qt's own requests.
+void Configure(unsigned long Window, const QRect& Client);
+
+// Takes the resize increment and base size out of Window's size hints. Qt
+// sets an increment of one of its scaled pixels, which at a fractional scale
+// keeps the window manager from giving the window an exact size.
+void AllowEverySize(unsigned long Window);
+
+// Whether Message, a native event of type Type as Qt hands it to a native
+// event filter, tells of a change to Window: its geometry, a property (its
+// frame extents, its state), its parent or its mapping.
+bool Concerns(const QByteArray& Type, void* Message, unsigned long Window);
+
+// Whether the window is an X11 one whose frame this can measure.
+bool Available();
 
 }  // namespace frameextents

@@ -76,7 +76,8 @@ TEST(TextCodec, EachLookAlikeIsTheSameCodeUnderBothForms) {
         // is has no code, and its Microsoft form has the code page's.
         Text JisBytes;
         EXPECT_FALSE(hostencoding::Utf8ToCp932(JisUtf8.toStdString(), JisBytes)) << C.Bytes;
-        EXPECT_TRUE(hostencoding::Utf8ToCp932(Microsoft.toUtf8().toStdString(), JisBytes)) << C.Bytes;
+        EXPECT_TRUE(hostencoding::Utf8ToCp932(Microsoft.toUtf8().toStdString(), JisBytes))
+            << C.Bytes;
         EXPECT_EQ(JisBytes, C.Bytes);
         EXPECT_FALSE(CanHold(Jis)) << C.Bytes;
         EXPECT_TRUE(CanHold(Microsoft)) << C.Bytes;

@@ -20,13 +20,12 @@ private:
 };
 
 // The platform's errors. Each is built with its message by the factory beside
-// it, so that a message exists in one place only.
+// it; the messages themselves are written, readable, in platform/Messages.txt.
 
 // A line index outside the list.
 class EStringListError : public Exception {
 public:
     using Exception::Exception;
-    // "リストのインデックスが範囲を超えています (Index)"
     static EStringListError IndexOutOfRange(int Index);
 };
 
@@ -34,7 +33,6 @@ public:
 class EFOpenError : public Exception {
 public:
     using Exception::Exception;
-    // "ファイル Path は開けません"
     static EFOpenError CannotOpen(const Text& Path);
 };
 
@@ -42,7 +40,6 @@ public:
 class EFCreateError : public Exception {
 public:
     using Exception::Exception;
-    // "ファイル Path を作成できません"
     static EFCreateError CannotCreate(const Text& Path);
 };
 
@@ -50,7 +47,6 @@ public:
 class EWriteError : public Exception {
 public:
     using Exception::Exception;
-    // "ストリームへの書き込みエラー"
     static EWriteError WriteFailed();
 };
 
@@ -59,6 +55,5 @@ public:
 class EPathEncoding : public Exception {
 public:
     using Exception::Exception;
-    // "ファイル名 Path はこのシステムでは使えません"
     static EPathEncoding NotRepresentable(const Text& Path);
 };

@@ -2,6 +2,7 @@
 // the running executable's path. Tests put their own Host behind a component.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,13 @@ public:
     // Throws EFOpenError when the file cannot be opened or read.
     virtual std::string ReadFile(const Text& Path) = 0;
 
+    // Every byte of the file when Path names an existing file; nothing when
+    // it names nothing, or a directory, as FileExists would say. Throws
+    // EFOpenError when the file exists but cannot be opened or read. This one
+    // asks FileExists and then ReadFile; a host that can learn both from one
+    // open does so.
+    virtual std::optional<std::string> ReadFileIfExists(const Text& Path);
+
     // Makes the file hold exactly Bytes, atomically: a reader sees the former
     // contents or the new ones, never a mixture, and on any failure the former
     // file is left as it was and no temporary file remains. A host may fall
@@ -48,8 +56,8 @@ public:
     virtual Text ExecutablePath() = 0;
 
     // The same path in the system's own form (UTF-8 on POSIX; on Windows
-    // UTF-8 converted from Win32's UTF-16), which never fails: for what must work whatever the path holds, such as the
-    // application's title. Empty for a host that has no such form.
+    // UTF-8 converted from Win32's UTF-16), which never fails: for what must work whatever the path
+    // holds, such as the application's title. Empty for a host that has no such form.
     virtual std::string ExecutableHostPath();
 
     // The real operating system.

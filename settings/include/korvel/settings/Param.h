@@ -19,7 +19,7 @@ class LineList;
 class EValueName : public Exception {
 public:
     using Exception::Exception;
-    // "Name 'Name' is not found in parameters."
+    // The message names the entry (NameNotFound in settings/Messages.txt).
     static EValueName NotFound(const Text& Name);
 };
 
@@ -28,7 +28,7 @@ public:
 class EInvalidLine : public Exception {
 public:
     using Exception::Exception;
-    // "改行文字と NUL 文字は行に入れられません"
+    // The message is LineBreakInLine in settings/Messages.txt.
     static EInvalidLine HasLineBreak();
 };
 

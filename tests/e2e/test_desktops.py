@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""The window's placement under the desktops people use: the window managers
+of the common desktops on X11, the Wayland compositors that run the program
+through XWayland, high-DPI scaling, and a native Wayland client. One desktop
+serves every case of a run, so that the whole set takes a few seconds.
+
+    test_desktops.py --exe build/korvel --desktop NAME [unittest arguments]
+    test_desktops.py --list        the desktops, one per line
+
+NAME is an X window manager (openbox, kwin, mutter, xfwm4, fluxbox, icewm),
+optionally with a text scale as @DPI (openbox@144 is 150 %), a Wayland
+compositor with XWayland (mutter-wayland, kwin-wayland), or wayland-native:
+the program as a Wayland client of mutter.
+"""
+import os
+import signal
+import sys
+import time
+import unittest
+
+import desktop as d
+from test_window import DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_lines
+
+EXE = None
+DESKTOP = None
+
+DESKTOPS = ["openbox", "kwin", "mutter", "xfwm4", "fluxbox", "icewm", "mutter-wayland",
+            "kwin-wayland", "openbox@144", "openbox@192", "wayland-native"]
+
+STORED = (300, 200, 500, 400)
+
+
+def handles(pid, sig):
+    """Whether the process pid has a handler of its own for sig."""
+    with open(f"/proc/{pid}/status") as status:
+        caught = next(line for line in status if line.startswith("SigCgt:"))
+    return bool(int(caught.split()[1], 16) & (1 << (sig - 1)))
+
+
+def parse(name):
+    """(window manager, Xft.dpi or None) of a desktop's name."""
+    wm, _, dpi = name.partition("@")
+    return wm, int(dpi) if dpi else None
+
+
+def scaled_design(dpi):
+    """The designed frame at a text scale: the size grows with it, as the
+    controls do; the position is where it was designed."""
+    scale = (dpi or 96) / 96
+    left, top, width, height = DESIGNED
+    return (left, top, int(width * scale + 0.5), int(height * scale + 0.5))
+
+
+class DesktopCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        wm, cls.dpi = parse(DESKTOP)
+        cls.desktop = d.Desktop("mutter-wayland" if wm == "wayland-native" else wm, dpi=cls.dpi)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def program(self):
+        p = d.Program(self.desktop, EXE)
+        self.addCleanup(p.remove)
+        return p
+
+    def stored(self, p, frame, maximized="False", text="x"):
+        p.write_ini(*seven_lines(frame, maximized, text).decode("cp932").split("\r\n")[:-1])
+
+
+class WindowPlacementTest(DesktopCase):
+    def close_and_wait(self, p, window):
+        self.desktop.close_window(window)
+        self.assertEqual(p.wait_exit(), 0)
+
+    def test_first_run_opens_at_the_designed_bounds_and_stores_them(self):
+        designed = scaled_design(self.dpi)
+        p = self.program().start()
+        w = p.window()
+        self.desktop.wait_frame(w, designed)
+        self.assertFalse(os.path.exists(p.ini), "saved before the close")
+        self.close_and_wait(p, w)
+        self.assertEqual(p.read_ini(), seven_lines(designed))
+
+    def test_five_untouched_runs_restore_exactly_and_leave_the_file_as_it_was(self):
+        p = self.program()
+        self.stored(p, STORED)
+        before = p.read_ini()
+        for run in range(5):
+            p.start()
+            w = p.window()
+            self.desktop.wait_frame(w, STORED)
+            self.close_and_wait(p, w)
+            self.assertEqual(p.read_ini(), before, f"run {run}")
+
+    def test_moved_and_sized_window_comes_back_where_it_was(self):
+        p = self.program()
+        self.stored(p, STORED)
+        p.start()
+        w = p.window()
+        self.desktop.wait_frame(w, STORED)
+        self.desktop.move_resize(w, 161, 142, 555, 444)
+        moved = self.desktop.wait_still(w)
+        self.assertNotEqual(moved, STORED)
+        self.close_and_wait(p, w)
+        self.assertEqual(p.read_ini(), seven_lines(moved, text="x"))
+
+        p.start()
+        w = p.window()
+        self.desktop.wait_frame(w, moved)
+        self.close_and_wait(p, w)
+        self.assertEqual(p.read_ini(), seven_lines(moved, text="x"))
+
+    def test_maximized_window_unmaximizes_to_its_stored_bounds(self):
+        p = self.program()
+        self.stored(p, STORED, "True")
+        p.start()
+        w = p.window()
+        d.wait_for("maximized", lambda: "MAXIMIZED_HORZ" in self.desktop.states(w))
+        self.assertIn("MAXIMIZED_VERT", self.desktop.states(w))
+
+        self.desktop.x("wmctrl", "-i", "-r", str(w), "-b", "remove,maximized_vert,maximized_horz")
+        self.desktop.wait_frame(w, STORED)
+
+        # Moved, maximized again and closed: the stored bounds stay.
+        self.desktop.move_resize(w, 40, 50, 300, 300)
+        self.desktop.wait_still(w)
+        self.desktop.x("wmctrl", "-i", "-r", str(w), "-b", "add,maximized_vert,maximized_horz")
+        d.wait_for("maximized", lambda: "MAXIMIZED_HORZ" in self.desktop.states(w))
+        self.close_and_wait(p, w)
+        self.assertEqual(p.read_ini(), seven_lines(STORED, "True", "x"))
+
+    def test_file_without_left_keeps_the_designed_bounds(self):
+        p = self.program()
+        p.write_ini(HEADER, "Top=5", "Width=600", "Height=500", "Maximized=False", f"{ENTRY}=t")
+        p.start()
+        box = self.desktop.wait_window("korvel")
+        # Some window managers give a new window the keyboard a moment after
+        # it is activated: the key is pressed again until the box goes.
+        for attempt in range(5):
+            self.desktop.activate(box)
+            self.desktop.key("Return")
+            try:
+                d.wait_for("the error box to go", lambda: not self.desktop.windows_named("korvel"),
+                           timeout=3)
+                break
+            except d.Timeout:
+                if attempt == 4:
+                    raise
+        w = p.window()
+        designed = scaled_design(self.dpi)
+        self.desktop.wait_frame(w, designed)
+        self.close_and_wait(p, w)
+        entries = p.entries()
+        self.assertEqual([entries[k] for k in ("Left", "Top", "Width", "Height")],
+                         [str(v) for v in designed])
+
+
+class NativeWaylandTest(DesktopCase):
+    """No client can place its window or read back its position on Wayland:
+    the size and the state are what comes back. Without an X server the
+    window cannot be watched: each run waits for the program to take the
+    session's end into its own hands (it is then in its event loop, the
+    window shown), gives the compositor a moment to configure and decorate
+    the window, and ends the program as a session's end does, which saves."""
+
+    def run_once(self, p):
+        p.start(wayland=True)
+        d.wait_for("the program's event loop", lambda: handles(p.proc.pid, signal.SIGTERM))
+        time.sleep(0.5)
+        self.assertTrue(p.running(), "the program ended by itself")
+        os.kill(p.proc.pid, signal.SIGTERM)
+        self.assertEqual(p.wait_exit(), 0)
+
+    def test_first_run_stores_the_designed_size(self):
+        p = self.program()
+        self.run_once(p)
+        entries = p.entries()
+        self.assertEqual((entries["Width"], entries["Height"], entries["Maximized"]),
+                         (str(DESIGNED[2]), str(DESIGNED[3]), "False"))
+        self.assertEqual(entries[ENTRY], DESIGNED_TEXT)
+
+    def test_size_and_state_come_back_over_five_runs(self):
+        for maximized in ("False", "True"):
+            with self.subTest(maximized=maximized):
+                p = self.program()
+                self.stored(p, STORED, maximized)
+                before = p.read_ini()
+                for run in range(5):
+                    self.run_once(p)
+                    self.assertEqual(p.read_ini(), before, f"run {run}")
+
+
+def main():
+    global EXE, DESKTOP
+    args = sys.argv[1:]
+    if args[:1] == ["--list"]:
+        print("\n".join(DESKTOPS))
+        return 0
+    if len(args) < 4 or args[0] != "--exe" or args[2] != "--desktop":
+        print(__doc__, file=sys.stderr)
+        return 2
+    EXE = os.path.abspath(args[1])
+    DESKTOP = args[3]
+    cases = args[4:] or ["NativeWaylandTest" if DESKTOP == "wayland-native"
+                         else "WindowPlacementTest"]
+    unittest.main(argv=[sys.argv[0], *cases], verbosity=2)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
