@@ -38,7 +38,7 @@ class WindowsTest(unittest.TestCase):
     def setUp(self):
         # The screen size a prefix made without a display believes in: wine
         # keeps the size it found when the prefix was made.
-        self.desktop = d.Desktop(*w.SCREEN)
+        self.desktop = d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
         self.addCleanup(self.desktop.close)
         self.wine = w.Wine(self.desktop, PROBE)
         self.addCleanup(self.wine.close)  # before the desktop goes

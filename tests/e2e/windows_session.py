@@ -28,7 +28,7 @@ class UserDisplay:
 
 
 def run(exe, probe):
-    screen = UserDisplay() if os.environ.get("DISPLAY") else d.Desktop(*w.SCREEN)
+    screen = UserDisplay() if os.environ.get("DISPLAY") else d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
     wine = None
     try:
         wine = w.Wine(screen, probe)
@@ -49,7 +49,7 @@ def run(exe, probe):
 
 
 def screenshot(exe, probe, out, box_out=None):
-    screen = d.Desktop(*w.SCREEN)
+    screen = d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
     wine = program = None
     try:
         wine = w.Wine(screen, probe)
