@@ -5,6 +5,9 @@
 //
 //   korvel_startup_bench [--runs N] PROGRAM...
 //
+// A PROGRAM ending in .exe is a Windows program and runs under wine, in the prefix WINEPREFIX
+// names; wine's process keeps the id it was started with, which its window carries.
+//
 // Starts Xvfb (on a display it picks itself) and openbox, and ends both, by their process ids.
 // Before every run the prepared settings file is written beside each program (PROGRAM.ini), so
 // every run starts from the same file; a program that does not read it is not affected.
@@ -192,7 +195,11 @@ public:
     Run Measure(const std::string& Program, Idle* IdleOut) {
         DrainEvents();
         const auto Start = Clock::now();
-        const pid_t Pid = Spawn({Program}, d_.Name());
+        const bool Windows =
+            Program.size() > 4 && Program.compare(Program.size() - 4, 4, ".exe") == 0;
+        const pid_t Pid = Spawn(
+            Windows ? std::vector<std::string>{"wine", Program} : std::vector<std::string>{Program},
+            d_.Name());
         Window Client = 0;
         const auto Mapped = WaitMapped(Pid, Client);
         if (IdleOut) *IdleOut = MeasureIdle(Pid);

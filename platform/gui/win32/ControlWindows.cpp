@@ -1,0 +1,340 @@
+#include "ControlWindows.h"
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include <algorithm>
+
+#include "EditRules.h"
+#include "Look.h"
+#include "WideText.h"
+#include "WindowPlacement.h"
+#include "korvel/gui/Application.h"
+#include "korvel/gui/Forms.h"
+#include "korvel/gui/RefusalNote.h"
+
+namespace {
+
+constexpr wchar_t PanelClassName[] = L"KorvelPanel";
+
+// The extent of Caption in Font, in pixels.
+SIZE TextExtent(HWND Hwnd, HFONT Font, const std::wstring& Caption) {
+    SIZE Size{0, 0};
+    HDC Dc = GetDC(Hwnd);
+    if (!Dc) return Size;
+    HGDIOBJ Old = SelectObject(Dc, Font);
+    GetTextExtentPoint32W(Dc, Caption.c_str(), static_cast<int>(Caption.size()), &Size);
+    TEXTMETRICW Metrics{};
+    if (GetTextMetricsW(Dc, &Metrics)) Size.cy = std::max<LONG>(Size.cy, Metrics.tmHeight);
+    SelectObject(Dc, Old);
+    ReleaseDC(Hwnd, Dc);
+    return Size;
+}
+
+}  // namespace
+
+// ---- TChildWindow --------------------------------------------------------
+
+TChildWindow::~TChildWindow() {
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (font_) DeleteObject(font_);
+}
+
+int TChildWindow::Dpi() const {
+    HWND Parent = hwnd_ ? GetParent(hwnd_) : nullptr;
+    const UINT D = Parent ? GetDpiForWindow(Parent) : 0;
+    return D ? static_cast<int>(D) : 96;
+}
+
+int TChildWindow::PixelsPerInch(const TControl& Control) const {
+    return Control.Parent() ? Control.Parent()->PixelsPerInch() : 96;
+}
+
+void TChildWindow::UseFont(const TControl& Control) {
+    const LOGFONTW Spec = look::ToLogFont(Control.Font(), PixelsPerInch(Control), Dpi());
+    HFONT Made = CreateFontIndirectW(&Spec);
+    if (!Made) return;  // keeps the font it had
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), TRUE);
+    if (font_) DeleteObject(font_);
+    font_ = Made;
+}
+
+void TChildWindow::Place(const TControl& Control, int MinWidth, int MinHeight) {
+    const TBounds& B = Control.BoundsRect();
+    const int D = Dpi(), Ppi = PixelsPerInch(Control);
+    SetWindowPos(
+        hwnd_, nullptr, placement::Scaled(B.Left, D, Ppi), placement::Scaled(B.Top, D, Ppi),
+        std::max(placement::Scaled(B.Width, D, Ppi), MinWidth),
+        std::max(placement::Scaled(B.Height, D, Ppi), MinHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- TLabelWindow --------------------------------------------------------
+
+TLabelWindow::TLabelWindow(TLabel& Label, HWND Parent) : label_(Label) {
+    hwnd_ =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                        0, 0, 0, 0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    Refresh();
+    label_.Attach(this);
+}
+
+TLabelWindow::~TLabelWindow() {
+    label_.Attach(nullptr);
+}
+
+void TLabelWindow::Refresh() {
+    const std::wstring Caption = widetext::ToWide(label_.Caption());
+    SetWindowTextW(hwnd_, Caption.c_str());
+    UseFont(label_);
+    // Grown to the text rather than cut off when the font is wider than designed.
+    const SIZE Needed = TextExtent(hwnd_, font_, Caption);
+    Place(label_, Needed.cx, Needed.cy);
+}
+
+// ---- TPanelWindow --------------------------------------------------------
+
+void TPanelWindow::RegisterClass(HINSTANCE Instance) {
+    WNDCLASSEXW Class{};
+    Class.cbSize = sizeof Class;
+    Class.style = CS_HREDRAW | CS_VREDRAW;
+    Class.lpfnWndProc = &TPanelWindow::WindowProc;
+    Class.hInstance = Instance;
+    Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    Class.lpszClassName = PanelClassName;
+    RegisterClassExW(&Class);
+}
+
+TPanelWindow::TPanelWindow(TPanel& Panel, HWND Parent) : panel_(Panel) {
+    hwnd_ = CreateWindowExW(0, PanelClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Parent,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Refresh();
+    panel_.Attach(this);
+}
+
+TPanelWindow::~TPanelWindow() {
+    panel_.Attach(nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+}
+
+void TPanelWindow::Refresh() {
+    SetWindowTextW(hwnd_, widetext::ToWide(panel_.Caption()).c_str());
+    UseFont(panel_);
+    Place(panel_);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+LRESULT CALLBACK TPanelWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept {
+    auto* Self = reinterpret_cast<TPanelWindow*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA));
+    if (Self && Msg == WM_PAINT) {
+        try {
+            Self->Paint();
+            return 0;
+        } catch (...) {
+            // Painting raises nothing of ours; what little could (out of
+            // memory) leaves the panel unpainted rather than end the program.
+            ValidateRect(Hwnd, nullptr);
+            return 0;
+        }
+    }
+    return DefWindowProcW(Hwnd, Msg, W, L);
+}
+
+void TPanelWindow::Paint() {
+    PAINTSTRUCT Ps;
+    HDC Dc = BeginPaint(hwnd_, &Ps);
+    RECT R;
+    GetClientRect(hwnd_, &R);
+    FillRect(Dc, &R, GetSysColorBrush(COLOR_BTNFACE));
+    switch (panel_.BevelOuter()) {
+        case bvLowered:
+            DrawEdge(Dc, &R, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+            break;
+        case bvRaised:
+            DrawEdge(Dc, &R, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+            break;
+        case bvNone:
+            break;
+    }
+    const std::wstring Caption = widetext::ToWide(panel_.Caption());
+    HGDIOBJ Old = SelectObject(Dc, font_);
+    SetBkMode(Dc, TRANSPARENT);
+    SetTextColor(Dc, GetSysColor(look::SystemColor(panel_.Font().Color)));
+    UINT Align = DT_CENTER;
+    if (panel_.Alignment() == taLeftJustify) Align = DT_LEFT;
+    if (panel_.Alignment() == taRightJustify) Align = DT_RIGHT;
+    DrawTextW(Dc, Caption.c_str(), static_cast<int>(Caption.size()), &R,
+              Align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(Dc, Old);
+    EndPaint(hwnd_, &Ps);
+}
+
+// ---- TEditWindow ---------------------------------------------------------
+
+TEditWindow::TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application)
+    : edit_(Edit), application_(Application) {
+    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0,
+                            0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // The EDIT control's default limit would cut a long stored text short.
+    SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    note_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0,
+                            0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    Refresh();
+    ShowText(edit_.GetText());
+    edit_.Attach(this);
+}
+
+TEditWindow::~TEditWindow() {
+    edit_.Attach(nullptr);
+    RemoveWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1);
+    if (note_) DestroyWindow(note_);
+    if (noteFont_) DeleteObject(noteFont_);
+}
+
+void TEditWindow::Refresh() {
+    UseFont(edit_);
+    Place(edit_);
+    PlaceNote();
+}
+
+// Below the field, in the window's font, in the room the design leaves
+// between the field and what follows it.
+void TEditWindow::PlaceNote() {
+    if (!note_) return;
+    const TFont& Font = edit_.Parent() ? edit_.Parent()->Font() : edit_.Font();
+    const LOGFONTW Spec = look::ToLogFont(Font, PixelsPerInch(edit_), Dpi());
+    if (HFONT Made = CreateFontIndirectW(&Spec)) {
+        SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), TRUE);
+        if (noteFont_) DeleteObject(noteFont_);
+        noteFont_ = Made;
+    }
+    RECT Field;
+    GetWindowRect(hwnd_, &Field);
+    MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&Field), 2);
+    const SIZE Line = TextExtent(note_, noteFont_, L"|");
+    SetWindowPos(note_, HWND_TOP, Field.left,
+                 Field.bottom + placement::Scaled(2, Dpi(), PixelsPerInch(edit_)),
+                 Field.right - Field.left, Line.cy, SWP_NOACTIVATE);
+}
+
+void TEditWindow::ShowNote(const std::wstring& Refused) {
+    if (!note_) return;
+    const std::u16string Note = RefusalNote(std::u16string(Refused.begin(), Refused.end()));
+    SetWindowTextW(note_, std::wstring(Note.begin(), Note.end()).c_str());
+    SetWindowPos(note_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(note_, SW_SHOWNA);
+}
+
+void TEditWindow::HideNote() {
+    if (note_ && IsWindowVisible(note_)) ShowWindow(note_, SW_HIDE);
+}
+
+std::wstring TEditWindow::WindowText() const {
+    const int N = GetWindowTextLengthW(hwnd_);
+    std::wstring S(static_cast<size_t>(N) + 1, L'\0');
+    S.resize(static_cast<size_t>(GetWindowTextW(hwnd_, S.data(), N + 1)));
+    return S;
+}
+
+void TEditWindow::SetWindowTextKeepingSelection(const std::wstring& Value, DWORD Start, DWORD End) {
+    settingText_ = true;
+    SetWindowTextW(hwnd_, Value.c_str());
+    settingText_ = false;
+    SendMessageW(hwnd_, EM_SETSEL, Start, End);
+}
+
+void TEditWindow::ShowText(const Text& Value) {
+    HideNote();
+    shown_ = Value;
+    edited_ = false;
+    settingText_ = true;
+    SetWindowTextW(hwnd_, widetext::ToWide(Value).c_str());
+    settingText_ = false;
+}
+
+// Until the user edits, exactly the bytes that were shown.
+Text TEditWindow::CurrentText() {
+    return edited_ ? widetext::ToText(WindowText()) : shown_;
+}
+
+void TEditWindow::CompleteComposition() {
+    HIMC Context = ImmGetContext(hwnd_);
+    if (!Context) return;
+    if (ImmGetCompositionStringW(Context, GCS_COMPSTR, nullptr, 0) > 0)
+        ImmNotifyIME(Context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ImmReleaseContext(hwnd_, Context);
+    // An input method may post the result rather than send it: take what
+    // it left for the field before the caller reads the text.
+    MSG Msg;
+    while (PeekMessageW(&Msg, hwnd_, WM_IME_STARTCOMPOSITION, WM_IME_KEYLAST, PM_REMOVE) ||
+           PeekMessageW(&Msg, hwnd_, WM_IME_SETCONTEXT, WM_IME_KEYUP, PM_REMOVE) ||
+           PeekMessageW(&Msg, hwnd_, WM_CHAR, WM_CHAR, PM_REMOVE))
+        DispatchMessageW(&Msg);
+}
+
+LRESULT CALLBACK TEditWindow::SubclassProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L, UINT_PTR,
+                                           DWORD_PTR SelfPtr) noexcept {
+    auto* Self = reinterpret_cast<TEditWindow*>(SelfPtr);
+    try {
+        return Self->Filtered(Msg, W, L);
+    } catch (...) {
+        try {
+            Self->application_.HandleException();
+        } catch (...) {
+            // The box itself failed; the keystroke is dropped, the program goes on.
+        }
+        return 0;
+    }
+    (void)Hwnd;
+}
+
+LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
+    switch (Msg) {
+        case WM_KEYDOWN:
+            HideNote();  // the next key
+            [[fallthrough]];
+        case WM_CHAR:
+        case WM_IME_CHAR:
+        case WM_IME_COMPOSITION:
+        case WM_PASTE:
+        case WM_UNDO:
+        case EM_UNDO:
+        case EM_REPLACESEL:
+        case WM_CUT:
+        case WM_CLEAR:
+        case WM_SETTEXT: {
+            if (Msg == WM_SETTEXT && settingText_) break;
+            const std::wstring Before = WindowText();
+            DWORD Start = 0, End = 0;
+            SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&Start),
+                         reinterpret_cast<LPARAM>(&End));
+            const LRESULT Result = DefSubclassProc(hwnd_, Msg, W, L);
+            const std::wstring After = WindowText();
+            if (After == Before) return Result;
+            const std::optional<std::wstring> Kept = editrules::Accepted(Before, After);
+            if (!Kept) {
+                SetWindowTextKeepingSelection(Before, Start, End);
+                ShowNote(editrules::FirstRefused(Before, After));
+                return Result;
+            }
+            if (*Kept != After) {
+                DWORD NewStart = 0, NewEnd = 0;
+                SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&NewStart),
+                             reinterpret_cast<LPARAM>(&NewEnd));
+                SetWindowTextKeepingSelection(*Kept, NewStart, NewEnd);
+            }
+            edited_ = true;
+            return Result;
+        }
+        case WM_NCDESTROY:
+            // What the user left stays readable once the field is gone.
+            if (edited_) shown_ = widetext::ToText(WindowText());
+            edited_ = false;
+            RemoveWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1);
+            break;
+    }
+    return DefSubclassProc(hwnd_, Msg, W, L);
+}

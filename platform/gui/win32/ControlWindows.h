@@ -1,0 +1,105 @@
+// ControlWindows: the Win32 child windows that show a form's labels, panels
+// and text fields, each bound to its model object as its peer.
+#pragma once
+
+#include <string>
+
+#include "Win32.h"
+#include "korvel/gui/Controls.h"
+
+class TApplication;
+
+// What every child window shares: its handle, its font, and its place in the
+// form's client area scaled to the form's DPI.
+class TChildWindow {
+public:
+    TChildWindow(const TChildWindow&) = delete;
+    TChildWindow& operator=(const TChildWindow&) = delete;
+    virtual ~TChildWindow();
+
+    HWND Handle() const noexcept { return hwnd_; }
+    // Shows the model's values at the parent's present DPI.
+    virtual void Refresh() = 0;
+
+protected:
+    TChildWindow() = default;
+    int Dpi() const;
+    int PixelsPerInch(const TControl& Control) const;
+    // The control's font, made anew at the present DPI.
+    void UseFont(const TControl& Control);
+    void Place(const TControl& Control, int MinWidth = 0, int MinHeight = 0);
+
+    HWND hwnd_ = nullptr;
+    HFONT font_ = nullptr;
+};
+
+// A TLabel: a static text on one line, no tab stop, as wide and high as its
+// text needs when that is more than designed.
+class TLabelWindow : public TChildWindow, public TControlPeer {
+public:
+    TLabelWindow(TLabel& Label, HWND Parent);
+    ~TLabelWindow() override;
+    void Refresh() override;
+    void PropertiesChanged() override { Refresh(); }
+
+private:
+    TLabel& label_;
+};
+
+// A TPanel: its bevel and a caption centred in it, drawn by itself; no tab stop.
+class TPanelWindow : public TChildWindow, public TControlPeer {
+public:
+    TPanelWindow(TPanel& Panel, HWND Parent);
+    ~TPanelWindow() override;
+    void Refresh() override;
+    void PropertiesChanged() override { Refresh(); }
+
+    static void RegisterClass(HINSTANCE Instance);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
+    void Paint();
+
+    TPanel& panel_;
+};
+
+// A TEdit: Windows' one-line EDIT control, the form's only tab stop. Every
+// change the user makes (typing, pasting, input methods, undo) passes
+// editrules::Accepted; a refused one leaves the text and the selection as
+// they were, and a note below the field says why until the next key. It
+// gives back the model's bytes unchanged until the user edits.
+class TEditWindow : public TChildWindow, public TEditPeer {
+public:
+    TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application);
+    ~TEditWindow() override;
+    void Refresh() override;
+    void PropertiesChanged() override { Refresh(); }
+    Text CurrentText() override;
+    void ShowText(const Text& Value) override;
+
+    // Ends a composition the input method has in progress, its text taken
+    // into the field (as the user's pressing Enter would), so that a close
+    // saves what the user sees.
+    void CompleteComposition();
+
+    // The refusal note's window, which the form colours.
+    HWND Note() const noexcept { return note_; }
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L, UINT_PTR Id,
+                                         DWORD_PTR Self) noexcept;
+    LRESULT Filtered(UINT Msg, WPARAM W, LPARAM L);
+    std::wstring WindowText() const;
+    void SetWindowTextKeepingSelection(const std::wstring& Value, DWORD Start, DWORD End);
+    void PlaceNote();
+    void ShowNote(const std::wstring& Refused);
+    void HideNote();
+
+    TEdit& edit_;
+    TApplication& application_;
+    Text shown_;           // the model's text as last shown
+    bool edited_ = false;  // whether the user changed it since
+    bool settingText_ = false;
+    HWND note_ = nullptr;  // the refusal note, a sibling below the field
+    HFONT noteFont_ = nullptr;
+};

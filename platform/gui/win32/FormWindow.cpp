@@ -1,0 +1,347 @@
+#include "FormWindow.h"
+
+#include "WideText.h"
+#include "WindowPlacement.h"
+#include "korvel/gui/Application.h"
+#include "korvel/gui/MessageText.h"
+#include "korvel/gui/Placement.h"
+
+namespace {
+
+constexpr wchar_t FormClassName[] = L"KorvelForm";
+
+struct TMonitorAreas {
+    TBounds Monitor;
+    TBounds WorkArea;
+};
+
+TMonitorAreas AreasOf(HMONITOR Monitor) {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof Info;
+    if (!Monitor || !GetMonitorInfoW(Monitor, &Info)) return {};
+    return {placement::FromRect(Info.rcMonitor), placement::FromRect(Info.rcWork)};
+}
+
+TMonitorAreas AreasNear(const TBounds& Bounds) {
+    const RECT R = placement::ToRect(Bounds);
+    return AreasOf(MonitorFromRect(&R, MONITOR_DEFAULTTONEAREST));
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT R, LPARAM List) {
+    reinterpret_cast<std::vector<TBounds>*>(List)->push_back(placement::FromRect(*R));
+    return TRUE;
+}
+
+std::vector<TBounds> MonitorAreas() {
+    std::vector<TBounds> Areas;
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&Areas));
+    return Areas;
+}
+
+bool UnderWine() {
+    const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+    return Ntdll && GetProcAddress(Ntdll, "wine_get_version");
+}
+
+// The message of the exception being handled, for the reason a log-off is held up.
+Text CurrentMessage() {
+    try {
+        throw;
+    } catch (const Exception& E) {
+        return E.Message();
+    } catch (const std::exception& E) {
+        return E.what();
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void TFormWindow::RegisterClass(HINSTANCE Instance) {
+    WNDCLASSEXW Class{};
+    Class.cbSize = sizeof Class;
+    Class.lpfnWndProc = &TFormWindow::WindowProc;
+    Class.hInstance = Instance;
+    Class.hIcon = LoadIconW(Instance, L"MAINICON");
+    Class.hIconSm = static_cast<HICON>(LoadImageW(Instance, L"MAINICON", IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON),
+                                                  GetSystemMetrics(SM_CYSMICON), 0));
+    Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    Class.lpszClassName = FormClassName;
+    RegisterClassExW(&Class);
+}
+
+TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
+    : form_(Form), application_(Application) {
+    hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), this);
+    if (!hwnd_) throw Exception("Cannot create the window.");
+
+    const UINT Dpi = GetDpiForWindow(hwnd_);
+    pendingBounds_ = form_.BoundsRect();
+    if (Dpi) {
+        pendingBounds_.Width = placement::Scaled(pendingBounds_.Width, Dpi, form_.PixelsPerInch());
+        pendingBounds_.Height =
+            placement::Scaled(pendingBounds_.Height, Dpi, form_.PixelsPerInch());
+    }
+    pendingState_ = form_.WindowState();
+
+    for (int I = 0; I < form_.ComponentCount(); ++I) {
+        TComponent* C = form_.Component(I);
+        if (auto* L = dynamic_cast<TLabel*>(C)) {
+            controls_.push_back(std::make_unique<TLabelWindow>(*L, hwnd_));
+        } else if (auto* P = dynamic_cast<TPanel*>(C)) {
+            controls_.push_back(std::make_unique<TPanelWindow>(*P, hwnd_));
+        } else if (auto* E = dynamic_cast<TEdit*>(C)) {
+            auto Window = std::make_unique<TEditWindow>(*E, hwnd_, application_);
+            edits_.push_back(Window.get());
+            controls_.push_back(std::move(Window));
+        }
+    }
+    PropertiesChanged();
+    form_.Attach(this);
+}
+
+TFormWindow::~TFormWindow() {
+    form_.Attach(nullptr);
+    controls_.clear();
+    if (hwnd_ && IsWindow(hwnd_)) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+void TFormWindow::PropertiesChanged() {
+    SetWindowTextW(hwnd_, widetext::ToWide(form_.Caption()).c_str());
+}
+
+WINDOWPLACEMENT TFormWindow::Placement() const {
+    WINDOWPLACEMENT P{};
+    P.length = sizeof P;
+    GetWindowPlacement(hwnd_, &P);
+    return P;
+}
+
+void TFormWindow::SetNormalBounds(const TBounds& Bounds, UINT ShowCommand) {
+    WINDOWPLACEMENT P = Placement();
+    const TMonitorAreas Areas = AreasNear(Bounds);
+    P.rcNormalPosition =
+        placement::ToRect(placement::ScreenToWorkspace(Bounds, Areas.Monitor, Areas.WorkArea));
+    P.showCmd = ShowCommand;
+    SetWindowPlacement(hwnd_, &P);
+}
+
+TBounds TFormWindow::FrameBounds() {
+    if (!live_) return pendingBounds_;
+    // A minimized window's own rectangle is the icon's; its bounds are those
+    // it comes back to.
+    if (IsIconic(hwnd_)) return normalBounds_;
+    RECT R;
+    if (!GetWindowRect(hwnd_, &R)) return pendingBounds_;
+    return placement::FromRect(R);
+}
+
+void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
+    if (!live_) {
+        pendingBounds_ = Bounds;
+        return;
+    }
+    // A maximized or minimized window keeps its state; the bounds are those
+    // it returns to.
+    if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
+        normalBounds_ = Bounds;
+        SetNormalBounds(Bounds, IsIconic(hwnd_) ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED);
+        return;
+    }
+    SetWindowPos(hwnd_, nullptr, Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TWindowState TFormWindow::WindowState() {
+    if (!live_) return pendingState_;
+    if (IsIconic(hwnd_)) return wsMinimized;
+    if (IsZoomed(hwnd_)) return wsMaximized;
+    return wsNormal;
+}
+
+void TFormWindow::SetWindowState(TWindowState State) {
+    if (!live_) {
+        pendingState_ = State;
+        return;
+    }
+    ShowWindow(hwnd_, placement::ShowCommand(State));
+}
+
+void TFormWindow::ShowFirstTime() {
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    GetStartupInfoW(&Startup);
+    if (auto State = placement::StartupState(Startup.dwFlags, Startup.wShowWindow))
+        pendingState_ = *State;
+
+    try {
+        form_.DoShow();
+    } catch (...) {
+        application_.HandleException();
+    }
+
+    const TBounds Placed = PlaceFrame(pendingBounds_, GetSystemMetrics(SM_CXMINTRACK),
+                                      GetSystemMetrics(SM_CYMINTRACK), MonitorAreas());
+    live_ = true;
+    normalBounds_ = Placed;
+    leftNormal_ = pendingState_ != wsNormal;
+    if (pendingState_ == wsMaximized && UnderWine()) {
+        // Wine's X11 driver maps a window shown maximized at its maximized
+        // size: the window manager would never learn the normal bounds, and
+        // would restore the window to a place of its own choosing.
+        SetNormalBounds(Placed, SW_SHOWNORMAL);
+        ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+    } else {
+        SetNormalBounds(Placed, placement::ShowCommand(pendingState_));
+    }
+    if (!edits_.empty()) SetFocus(edits_.front()->Handle());
+    UpdateWindow(hwnd_);
+}
+
+void TFormWindow::CompleteCompositions() {
+    for (TEditWindow* E : edits_) E->CompleteComposition();
+}
+
+bool TFormWindow::CloseQuery(Text* Message) {
+    try {
+        return form_.CloseQuery();
+    } catch (...) {
+        if (Message) *Message = CurrentMessage();
+        if (Message && hwnd_)
+            ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(WithFinalPeriod(*Message)).c_str());
+        application_.HandleException();
+        return false;
+    }
+}
+
+// The bounds a maximized or minimized window returns to are kept here as
+// well as in the window placement: a window manager that maximizes a window
+// itself (wine's X11 driver) may forget them, and restore the window
+// elsewhere. A restore the user drags keeps the place it is dragged to.
+void TFormWindow::KeepNormalBounds() {
+    if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
+        leftNormal_ = true;
+        return;
+    }
+    RECT R;
+    if (!GetWindowRect(hwnd_, &R)) return;
+    const TBounds Now = placement::FromRect(R);
+    if (leftNormal_ && !inSizeMove_ && Now != normalBounds_) {
+        leftNormal_ = false;
+        SetWindowPos(hwnd_, nullptr, normalBounds_.Left, normalBounds_.Top, normalBounds_.Width,
+                     normalBounds_.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    leftNormal_ = false;
+    normalBounds_ = Now;
+}
+
+void TFormWindow::Rescale() {
+    for (auto& C : controls_) C->Refresh();
+}
+
+LRESULT CALLBACK TFormWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept {
+    if (Msg == WM_NCCREATE) {
+        auto* Create = reinterpret_cast<CREATESTRUCTW*>(L);
+        SetWindowLongPtrW(Hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
+    }
+    auto* Self = reinterpret_cast<TFormWindow*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA));
+    if (!Self || !Self->hwnd_) return DefWindowProcW(Hwnd, Msg, W, L);
+    // Nothing raised in here travels on into the system's dispatch.
+    try {
+        return Self->Handle(Msg, W, L);
+    } catch (...) {
+        try {
+            Self->application_.HandleException();
+        } catch (...) {
+            // The box itself failed (out of memory): the program goes on.
+        }
+        return 0;
+    }
+}
+
+LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
+    switch (Msg) {
+        case WM_CLOSE:
+            // The title bar's button, the window menu and Alt+F4 all end here.
+            CompleteCompositions();
+            if (CloseQuery()) DestroyWindow(hwnd_);
+            return 0;
+
+        case WM_QUERYENDSESSION: {
+            // Log-off or shut-down: saved now; a failed save holds it up,
+            // with the error as the reason the system shows.
+            CompleteCompositions();
+            Text Message;
+            if (!CloseQuery(&Message)) {
+                if (Message.empty())
+                    ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(form_.Caption()).c_str());
+                return FALSE;
+            }
+            ShutdownBlockReasonDestroy(hwnd_);
+            return TRUE;
+        }
+
+        case WM_ENDSESSION:
+            // The session ends: everything was saved at the question before.
+            if (W) DestroyWindow(hwnd_);
+            return 0;
+
+        case WM_DESTROY:
+            pendingBounds_ = FrameBounds();
+            pendingState_ = WindowState();
+            live_ = false;
+            if (OnClosed) OnClosed();
+            return 0;
+
+        case WM_ACTIVATE:
+            if (LOWORD(W) == WA_INACTIVE) {
+                HWND Focus = GetFocus();
+                if (Focus && IsChild(hwnd_, Focus)) focus_ = Focus;
+            } else if (focus_ || !edits_.empty()) {
+                SetFocus(focus_ ? focus_ : edits_.front()->Handle());
+            }
+            return 0;
+
+        case WM_ENTERSIZEMOVE:
+            inSizeMove_ = true;
+            break;
+
+        case WM_EXITSIZEMOVE:
+            inSizeMove_ = false;
+            break;
+
+        case WM_WINDOWPOSCHANGED:
+            if (live_) KeepNormalBounds();
+            break;
+
+        case WM_CTLCOLORSTATIC:
+            // The refusal note in the colour of a warning, on the window's face.
+            for (TEditWindow* E : edits_)
+                if (reinterpret_cast<HWND>(L) == E->Note()) {
+                    HDC Dc = reinterpret_cast<HDC>(W);
+                    SetTextColor(Dc, RGB(0xC0, 0x00, 0x00));
+                    SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
+                    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+                }
+            break;
+
+        case WM_DPICHANGED: {
+            const RECT* Suggested = reinterpret_cast<const RECT*>(L);
+            SetWindowPos(hwnd_, nullptr, Suggested->left, Suggested->top,
+                         Suggested->right - Suggested->left, Suggested->bottom - Suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            Rescale();
+            return 0;
+        }
+    }
+    return DefWindowProcW(hwnd_, Msg, W, L);
+}

@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Korvel.exe under wine: a real X server and window
+manager, real keystrokes, Windows' own view of the window through winprobe,
+and the settings file on disk.
+
+    test_windows.py --exe Korvel.exe --probe winprobe.exe [unittest arguments]
+    test_windows.py --list            the test names, one per line
+"""
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import desktop as d
+import wine as w
+
+EXE = PROBE = None
+
+HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
+ENTRY = "適当な文字"
+DESIGNED_TEXT = "坊主が屏風に上手に画を描いた。"
+DESIGNED = (193, 126, 465, 350)
+PGOTHIC = "ＭＳ Ｐゴシック"
+
+
+def seven_lines(frame, maximized="False", text=DESIGNED_TEXT):
+    left, top, width, height = frame
+    lines = [HEADER, f"Left={left}", f"Top={top}", f"Width={width}", f"Height={height}",
+             f"Maximized={maximized}", f"{ENTRY}={text}"]
+    return b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+
+
+class WindowsTest(unittest.TestCase):
+    def setUp(self):
+        # The screen size a prefix made without a display believes in: wine
+        # keeps the size it found when the prefix was made.
+        self.desktop = d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
+        self.addCleanup(self.desktop.close)
+        self.wine = w.Wine(self.desktop, PROBE)
+        self.addCleanup(self.wine.close)  # before the desktop goes
+
+    def program(self, **kwargs):
+        p = w.WineProgram(self.wine, EXE, **kwargs)
+        self.addCleanup(self.show_log_on_failure, p)
+        self.addCleanup(p.remove)
+        return p
+
+    def show_log_on_failure(self, p):
+        log = os.path.join(p.folder, "korvel.log")
+        if os.path.exists(log) and os.path.getsize(log):
+            sys.stderr.write(open(log, errors="replace").read())
+
+    def close_and_wait(self, p, window):
+        self.desktop.close_window(window)
+        self.assertEqual(p.wait_exit(), 0)
+
+    def error_box(self):
+        """The error box's text, buttons and icon, once it is there; then dismissed."""
+        box = d.wait_for("the error box", lambda: self.wine.box("Korvel"), timeout=60)
+        x = self.desktop.wait_window("Korvel")
+        box["red pixels"] = self.red_pixels(self.desktop.wait_still(x))
+        self.desktop.activate(x)
+        self.desktop.key("Return")
+        d.wait_for("the error box to go", lambda: self.wine.box("Korvel") is None)
+        return box
+
+    def red_pixels(self, frame):
+        """How many pixels of the frame are a strong red: the stop icon's
+        colour; the other message box icons are yellow or blue, the box grey."""
+        png = tempfile.mktemp(suffix=".png")
+        try:
+            self.desktop.screenshot(png, crop=frame)
+            pixels = subprocess.run(["convert", png, "txt:-"], capture_output=True, text=True,
+                                    timeout=60, check=True).stdout
+        finally:
+            if os.path.exists(png):
+                os.remove(png)
+        red = 0
+        for m in re.finditer(r"srgba?\((\d+),(\d+),(\d+)", pixels):
+            r, g, b = map(int, m.groups())
+            red += r > 180 and g < 100 and b < 100
+        return red
+
+    def assert_stop_box(self, box, text):
+        self.assertEqual(box["text"], text)
+        self.assertEqual(box["buttons"], ["OK"])
+        self.assertGreater(box["red pixels"], 100, "no stop icon")
+
+    # ---- first run, restore, no drift ----------------------------------
+
+    def test_first_run_shows_the_paths_and_writes_the_seven_lines_at_close(self):
+        p = self.program().start()
+        x = p.window()
+        frame, state, normal = self.wine.frame()
+        self.assertEqual((frame, state, normal), (DESIGNED, "normal", DESIGNED))
+        self.assertFalse(os.path.exists(p.ini), "saved before the close")
+
+        children = self.wine.children()
+        texts = {text: (cls, tab, width, height) for cls, tab, width, height, text in children}
+        self.assertEqual(texts[p.windows_path("Korvel.exe")][0], "KorvelPanel")
+        self.assertEqual(texts[p.windows_path("Korvel.ini")][0], "KorvelPanel")
+        # Only the field takes the keyboard focus with Tab.
+        self.assertEqual([(c[0], c[4]) for c in children if c[1]], [("Edit", DESIGNED_TEXT)])
+        # Every label is at least as large as its text in its font.
+        for text, (size, weight) in {
+                "アプリケーションの実行ファイル名": (16, 700),
+                "アプリケーションのパラメータ保存ファイル名": (16, 700),
+                "ここに適当な文字を書き込んで下さい": (16, 700),
+                "※ウィンドウの位置やサイズを適当に変更して終了すると": (12, 400),
+                "変更された内容がバラメータ保存ファイルに保存されます。": (12, 400)}.items():
+            need = self.wine.extent(PGOTHIC, size, weight, text)
+            _, _, width, height = texts[text]
+            self.assertTrue(width >= need[0] and height >= need[1],
+                            f"{text}: {width}x{height}, needs {need[0]}x{need[1]}")
+
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
+
+    def test_moved_and_sized_window_is_stored_and_restored_exactly(self):
+        p = self.program().start()
+        x = p.window()
+        self.desktop.move_resize(x, 301, 222, 555, 444)
+        d.wait_for("the move", lambda: self.wine.frame()[0] != DESIGNED)
+        moved = self.wine.wait_still()[0]
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(moved))
+
+        p.start()
+        x = p.window()
+        self.assertEqual(self.wine.frame()[0], moved)
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(moved))
+
+    def test_ten_untouched_runs_leave_the_file_byte_identical(self):
+        p = self.program()
+        p.write_ini(HEADER, "Left=77", "Top=66", "Width=401", "Height=302", "Maximized=False",
+                    f"{ENTRY}=x")
+        before = p.read_ini()
+        for run in range(10):
+            p.start()
+            x = p.window()
+            self.assertEqual(self.wine.frame()[0], (77, 66, 401, 302), f"run {run}")
+            self.close_and_wait(p, x)
+            self.assertEqual(p.read_ini(), before, f"run {run}")
+
+    # ---- maximized ------------------------------------------------------
+
+    def test_maximized_opens_maximized_and_restores_to_the_stored_bounds(self):
+        stored = (120, 90, 520, 410)
+        p = self.program()
+        p.write_ini(*seven_lines(stored, "True").decode("cp932").split("\r\n")[:-1])
+        p.start()
+        x = p.window()
+        # (What GetWindowPlacement reports as the normal bounds of a maximized
+        # window is wine's own guess; the restore shows what they are.)
+        self.assertEqual(self.wine.frame()[1], "zoomed")
+
+        self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "remove,maximized_vert,maximized_horz")
+        d.wait_for("the stored bounds", lambda: self.wine.frame()[:2] == (stored, "normal"))
+
+        # Moved, maximized again and closed: the normal bounds stay those stored.
+        self.desktop.move_resize(x, 10, 10, 300, 300)
+        d.wait_for("the move", lambda: self.wine.frame()[0] != stored)
+        self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "add,maximized_vert,maximized_horz")
+        d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(stored, "True"))
+
+    def test_started_maximized_without_a_file_records_maximized_with_the_designed_bounds(self):
+        p = self.program().start(maximized=True)
+        x = p.window()
+        d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(DESIGNED, "True"))
+
+        # The next start restores the designed bounds when the user restores it.
+        p.start()
+        x = p.window()
+        d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
+        self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "remove,maximized_vert,maximized_horz")
+        d.wait_for("the designed bounds", lambda: self.wine.frame()[:2] == (DESIGNED, "normal"))
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
+
+    def test_a_stored_state_wins_over_the_start_request(self):
+        stored = (60, 70, 480, 360)
+        p = self.program()
+        p.write_ini(*seven_lines(stored).decode("cp932").split("\r\n")[:-1])
+        p.start(maximized=True)
+        x = p.window()
+        self.assertEqual(self.wine.wait_still()[:2], (stored, "normal"))
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(stored))
+
+    def test_a_frame_off_the_screen_is_brought_back_whole_and_then_stored(self):
+        # The screen is 1024 x 768. Where exactly the frame lands at the edge
+        # is the window manager's last word (openbox keeps its own decorations
+        # on the screen too); it is on the screen, whole, and what is stored.
+        for stored in ((3000, 2000, 400, 300), (-5000, 100, 400, 300), (100, -900, 400, 300)):
+            with self.subTest(stored=stored):
+                p = self.program()
+                p.write_ini(*seven_lines(stored).decode("cp932").split("\r\n")[:-1])
+                p.start()
+                x = p.window()
+                left, top, width, height = shown = self.wine.wait_still()[0]
+                self.assertEqual((width, height), (400, 300))
+                self.assertTrue(0 <= left <= 1024 - width and 0 <= top <= 768 - height, shown)
+                self.close_and_wait(p, x)
+                self.assertEqual(p.read_ini(), seven_lines(shown))
+                p.remove()
+
+    # ---- errors ---------------------------------------------------------
+
+    def test_file_without_left_shows_the_error_titled_korvel_and_keeps_the_designed_bounds(self):
+        p = self.program()
+        p.write_ini(HEADER, "Top=5", "Width=600", "Height=500", "Maximized=False", f"{ENTRY}=t")
+        p.start()
+        self.assert_stop_box(self.error_box(), "Name 'Left' is not found in parameters.")
+        x = p.window()
+        self.assertEqual(self.wine.frame()[0], DESIGNED)
+        self.assertTrue(p.running())
+        self.close_and_wait(p, x)
+        self.assertEqual(p.entries()["Left"], "193")
+
+    def test_left_abc_puts_the_left_edge_at_minus_one(self):
+        p = self.program()
+        p.write_ini(HEADER, "Left=abc", "Top=100", "Width=400", "Height=300", "Maximized=False",
+                    f"{ENTRY}=t")
+        p.start()
+        x = p.window()
+        self.assertEqual(self.wine.frame()[0], (-1, 100, 400, 300))
+        self.close_and_wait(p, x)
+        self.assertEqual(p.entries()["Left"], "-1")
+
+    def test_a_read_only_file_refuses_the_close_and_the_log_off_and_the_window_stays(self):
+        p = self.program()
+        p.write_ini(*seven_lines((50, 60, 400, 300)).decode("cp932").split("\r\n")[:-1])
+        before = p.read_ini()
+        os.chmod(p.ini, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)  # Windows' read-only attribute
+        p.start()
+        x = p.window()
+        self.desktop.move_resize(x, 200, 210, 420, 320)
+        d.wait_for("the move", lambda: self.wine.frame()[0] != (50, 60, 400, 300))
+        moved = self.wine.wait_still()[0]
+
+        self.desktop.close_window(x)
+        box = self.error_box()
+        self.assert_stop_box(box, box["text"])
+        self.assertTrue(box["text"].endswith("."), box["text"])
+        self.assertTrue(p.running())
+        self.assertEqual(p.read_ini(), before)
+
+        # The system's question before a log-off gets "no" while the save fails.
+        query = subprocess.Popen(["wine", PROBE, "queryend", "FrameForm"], env=self.wine.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(d.end_process, query)
+        self.error_box()
+        self.assertEqual(query.communicate(timeout=60)[0].split(), [b"0"])
+        self.assertTrue(p.running())
+
+        # Once the file is writable again the next close goes ahead.
+        os.chmod(p.ini, 0o644)
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(moved))
+
+    # ---- the ways a window is closed -------------------------------------
+
+    def test_every_way_of_closing_runs_the_close_handling(self):
+        for how in ("alt+F4", "close button", "system menu", "log-off"):
+            with self.subTest(how):
+                p = self.program().start()
+                x = p.window()
+                self.desktop.move_resize(x, 40 + len(how), 50, 480, 360)
+                d.wait_for("the move", lambda: self.wine.frame()[0] != DESIGNED)
+                moved = self.wine.wait_still()[0]
+                if how == "alt+F4":
+                    self.desktop.activate(x)
+                    self.desktop.key("alt+F4")
+                elif how == "close button":
+                    # openbox puts the close button at the title bar's right end.
+                    left, top, width, _ = self.desktop.frame(x)
+                    self.desktop.x("xdotool", "mousemove", str(left + width - 10), str(top + 10),
+                                   "click", "1")
+                elif how == "system menu":
+                    self.wine.probe("sysclose", "FrameForm")
+                else:
+                    # Saved at the question; the program ends with the session.
+                    self.assertEqual(self.wine.probe("queryend", "FrameForm"), ["1"])
+                    self.assertEqual(p.read_ini(), seven_lines(moved))
+                    self.assertTrue(p.running())
+                    self.wine.probe("endsession", "FrameForm")
+                self.assertEqual(p.wait_exit(), 0)
+                self.assertEqual(p.read_ini(), seven_lines(moved))
+
+    # ---- folders --------------------------------------------------------
+
+    def test_a_japanese_folder_name_shows_in_the_panels_and_holds_the_file(self):
+        base = tempfile.mkdtemp(prefix="korvel-e2e-")
+        self.addCleanup(shutil.rmtree, base, True)
+        p = self.program(folder=os.path.join(base, "設定テスト"))
+        p.start()
+        x = p.window()
+        texts = [c[4] for c in self.wine.children() if c[0] == "KorvelPanel"]
+        self.assertEqual(texts, [p.windows_path("Korvel.exe"), p.windows_path("Korvel.ini")])
+        self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
+
+    # ---- text -----------------------------------------------------------
+
+    def focus_field(self, x):
+        self.desktop.activate(x)
+        d.wait_for("the field to have the focus",
+                   lambda: self.wine.probe("focus", "FrameForm", check=False) == ["Edit"])
+
+    def type_and_close(self, p, keys_before, text):
+        x = p.window()
+        self.focus_field(x)
+        self.desktop.key(*keys_before)
+        if text:
+            self.desktop.type(text)
+        self.close_and_wait(p, x)
+
+    def test_ascii_and_japanese_typed_into_the_field_are_saved_as_code_page_932(self):
+        # Each character on a key of its own before the program starts (xdotool's
+        # keys bound while typing race with wine's reading of the keyboard map);
+        # wine gives a character to only a few such keys, so few characters.
+        self.desktop.bind_keys_for("日本語の文字")
+        for text in ("Hello, world 123", "日本語の文字"):
+            with self.subTest(text):
+                p = self.program().start()
+                self.type_and_close(p, ["ctrl+a", "BackSpace"], text)
+                self.assertIn(f"{ENTRY}={text}\r\n".encode("cp932"), p.read_ini())
+
+    def test_the_field_refuses_what_code_page_932_cannot_hold_and_takes_look_alikes(self):
+        # é and 한 refused, leaving the text as it was; WAVE DASH taken as the
+        # code page's FULLWIDTH TILDE.
+        self.desktop.bind_keys_for("é한〜")
+        p = self.program()
+        p.write_ini(*seven_lines(DESIGNED, text="ab").decode("cp932").split("\r\n")[:-1])
+        p.start()
+        x = p.window()
+        self.focus_field(x)
+        self.desktop.key("End")
+        # A note below the field says why, until the next key.
+        notes = lambda: [c[4] for c in self.wine.children() if c[0] == "Static" and "設定" in c[4]]
+        self.desktop.type("é")
+        d.wait_for("the note", lambda: notes() == ["「é」は設定ファイルに保存できない文字です。"])
+        self.desktop.type("한")
+        d.wait_for("the note", lambda: notes() == ["「한」は設定ファイルに保存できない文字です。"])
+        self.desktop.type("c〜")
+        d.wait_for("the note to go", lambda: notes() == [])
+        self.close_and_wait(p, x)
+        self.assertEqual(p.entries()[ENTRY], "abc～")
+
+    def test_an_emptied_field_removes_the_entry_and_opens_empty(self):
+        p = self.program().start()
+        self.type_and_close(p, ["ctrl+a", "BackSpace"], "")
+        self.assertNotIn(ENTRY.encode("cp932"), p.read_ini())
+        self.assertEqual(p.read_ini(), seven_lines(DESIGNED)[:-len(
+            f"{ENTRY}={DESIGNED_TEXT}\r\n".encode("cp932"))])
+
+        p.start()
+        x = p.window()
+        edit = [c[4] for c in self.wine.children() if c[0] == "Edit"]
+        self.assertEqual(edit, [""])
+        self.assertIsNone(self.wine.box("Korvel"))
+        self.close_and_wait(p, x)
+        self.assertNotIn(ENTRY.encode("cp932"), p.read_ini())
+
+
+def main():
+    global EXE, PROBE
+    args = sys.argv[1:]
+    if args[:1] == ["--list"]:
+        for name in unittest.defaultTestLoader.getTestCaseNames(WindowsTest):
+            print(name)
+        return 0
+    if len(args) < 4 or args[0] != "--exe" or args[2] != "--probe":
+        print(__doc__, file=sys.stderr)
+        return 2
+    EXE, PROBE = os.path.abspath(args[1]), os.path.abspath(args[3])
+    unittest.main(argv=[sys.argv[0], *args[4:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,197 @@
+// winprobe: looks at and pokes a running Korvel.exe from outside, as Windows
+// and the user's tools would, for the end-to-end tests under wine. Each
+// command prints one line per result, UTF-8, and exits 0, or 1 when it found
+// no such window.
+//
+//   winprobe frame TITLE       Left Top Width Height of GetWindowRect, then
+//                              zoomed/iconic/normal, then the normal bounds
+//   winprobe focus TITLE       the class of the window that has the keyboard focus
+//   winprobe children TITLE    class, tab stop, visibility, client size and text of
+//                              each child
+//   winprobe monitors          each monitor's bounds and work area
+//   winprobe extent FACE HEIGHT WEIGHT TEXT
+//                              the size TEXT needs in that font
+//   winprobe box TITLE         the message box titled TITLE: its text, its
+//                              buttons
+//   winprobe queryend TITLE    sends WM_QUERYENDSESSION, prints the answer
+//   winprobe endsession TITLE  sends WM_ENDSESSION (the session ends)
+//   winprobe sysclose TITLE    the system menu's Close (WM_SYSCOMMAND SC_CLOSE)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& W) {
+    if (W.empty()) return {};
+    const int N = WideCharToMultiByte(CP_UTF8, 0, W.data(), static_cast<int>(W.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string S(static_cast<size_t>(N), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, W.data(), static_cast<int>(W.size()), S.data(), N, nullptr,
+                        nullptr);
+    return S;
+}
+
+std::wstring WindowText(HWND W) {
+    wchar_t Buf[4096];
+    const LRESULT N = SendMessageW(W, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(Buf));
+    return std::wstring(Buf, static_cast<size_t>(N));
+}
+
+std::wstring ClassOf(HWND W) {
+    wchar_t Buf[256];
+    return std::wstring(Buf, static_cast<size_t>(GetClassNameW(W, Buf, 256)));
+}
+
+void Print(const std::string& Line) {
+    std::fwrite(Line.data(), 1, Line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+BOOL CALLBACK AddChild(HWND W, LPARAM List) {
+    reinterpret_cast<std::vector<HWND>*>(List)->push_back(W);
+    return TRUE;
+}
+
+std::vector<HWND> Children(HWND Parent) {
+    std::vector<HWND> List;
+    EnumChildWindows(Parent, &AddChild, reinterpret_cast<LPARAM>(&List));
+    return List;
+}
+
+int Frame(HWND W) {
+    RECT R;
+    GetWindowRect(W, &R);
+    WINDOWPLACEMENT P{};
+    P.length = sizeof P;
+    GetWindowPlacement(W, &P);
+    // The normal position is in workspace coordinates; without a taskbar
+    // they are the screen's.
+    const RECT& N = P.rcNormalPosition;
+    const char* State = IsIconic(W) ? "iconic" : IsZoomed(W) ? "zoomed" : "normal";
+    std::printf("%ld %ld %ld %ld %s %ld %ld %ld %ld\n", R.left, R.top, R.right - R.left,
+                R.bottom - R.top, State, N.left, N.top, N.right - N.left, N.bottom - N.top);
+    return 0;
+}
+
+// Fonts are the program's own objects; only their effect (the controls'
+// sizes) can be seen from outside.
+int ChildList(HWND Form) {
+    for (HWND W : Children(Form)) {
+        RECT C;
+        GetClientRect(W, &C);
+        const bool TabStop = GetWindowLongW(W, GWL_STYLE) & WS_TABSTOP;
+        char Head[160];
+        std::snprintf(Head, sizeof Head,
+                      "%s tabstop=%d visible=%d size=%ldx%ld text=", Utf8(ClassOf(W)).c_str(),
+                      TabStop ? 1 : 0, IsWindowVisible(W) ? 1 : 0, C.right, C.bottom);
+        Print(Head + Utf8(WindowText(W)));
+    }
+    return 0;
+}
+
+// The extent of Text in the font Face of character height Height and
+// weight Weight, Shift-JIS charset, as a label of that font needs.
+int Extent(const std::wstring& Face, int Height, int Weight, const std::wstring& Text) {
+    LOGFONTW F{};
+    F.lfHeight = -Height;
+    F.lfWeight = Weight;
+    F.lfCharSet = SHIFTJIS_CHARSET;
+    Face.copy(F.lfFaceName, LF_FACESIZE - 1);
+    HFONT Font = CreateFontIndirectW(&F);
+    HDC Dc = GetDC(nullptr);
+    HGDIOBJ Old = SelectObject(Dc, Font);
+    SIZE S{};
+    GetTextExtentPoint32W(Dc, Text.c_str(), static_cast<int>(Text.size()), &S);
+    SelectObject(Dc, Old);
+    ReleaseDC(nullptr, Dc);
+    DeleteObject(Font);
+    std::printf("%ld %ld\n", S.cx, S.cy);
+    return 0;
+}
+int Box(HWND Box) {
+    Print("text=" + [&] {
+        for (HWND W : Children(Box))
+            if (ClassOf(W) == L"Static" && !(GetWindowLongW(W, GWL_STYLE) & SS_ICON))
+                if (!WindowText(W).empty()) return Utf8(WindowText(W));
+        return std::string();
+    }());
+    for (HWND W : Children(Box)) {
+        if (ClassOf(W) == L"Button" && IsWindowVisible(W)) Print("button=" + Utf8(WindowText(W)));
+    }
+    return 0;
+}
+
+}  // namespace
+
+BOOL CALLBACK PrintMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof Info;
+    GetMonitorInfoW(Monitor, &Info);
+    const RECT &M = Info.rcMonitor, &W = Info.rcWork;
+    std::printf("%ld %ld %ld %ld work %ld %ld %ld %ld\n", M.left, M.top, M.right - M.left,
+                M.bottom - M.top, W.left, W.top, W.right - W.left, W.bottom - W.top);
+    return TRUE;
+}
+
+// Wide arguments: the narrow ones would be in the system's code page.
+int wmain(int Argc, wchar_t** Argv) {
+    if (Argc == 6 && std::wstring(Argv[1]) == L"extent")
+        return Extent(Argv[2], _wtoi(Argv[3]), _wtoi(Argv[4]), Argv[5]);
+    if (Argc == 2 && std::wstring(Argv[1]) == L"monitors")
+        return EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0) ? 0 : 1;
+    if (Argc != 3) {
+        std::fprintf(
+            stderr,
+            "usage: winprobe frame|focus|children|box|queryend|endsession|sysclose TITLE\n");
+        return 2;
+    }
+    const std::wstring Command = Argv[1];
+    const std::wstring Title = Argv[2];
+    const bool IsBox = Command == L"box";
+    HWND W = FindWindowW(IsBox ? L"#32770" : nullptr, Title.c_str());
+    if (!W) {
+        std::fprintf(stderr, "winprobe: no window titled %s\n", Utf8(Title).c_str());
+        return 1;
+    }
+    if (Command == L"frame") return Frame(W);
+    if (Command == L"focus") {
+        // The focus of the window's thread, read from outside it.
+        GUITHREADINFO Info{};
+        Info.cbSize = sizeof Info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(W, nullptr), &Info) || !Info.hwndFocus)
+            return 1;
+        Print(Utf8(ClassOf(Info.hwndFocus)));
+        return 0;
+    }
+    if (Command == L"children") return ChildList(W);
+    if (IsBox) return Box(W);
+    if (Command == L"queryend") {
+        DWORD_PTR Answer = 0;
+        if (!SendMessageTimeoutW(W, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 120000,
+                                 &Answer))
+            return 1;
+        std::printf("%d\n", Answer ? 1 : 0);
+        return 0;
+    }
+    if (Command == L"endsession") {
+        DWORD_PTR Ignored = 0;
+        SendMessageTimeoutW(W, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000,
+                            &Ignored);
+        return 0;
+    }
+    if (Command == L"sysclose") {
+        PostMessageW(W, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    std::fprintf(stderr, "winprobe: unknown command %s\n", Utf8(Command).c_str());
+    return 2;
+}
