@@ -50,6 +50,20 @@ constexpr std::size_t CompactAfter = 64 * 1024;
 
 }  // namespace
 
+bool LineList::FitsOnALine(std::string_view S) noexcept {
+    // Words with no byte below 0x0E hold no CR, LF or NUL; from a word that has one on, the bytes
+    // are looked at one by one. (A search for any of a set of characters costs a call per byte.)
+    const char* P = S.data();
+    const char* const End = P + S.size();
+    for (; End - P >= 8; P += 8) {
+        const std::uint64_t Word = words::Load(P);
+        if (((Word - words::Ones * 0x0E) & ~Word & words::HighBits) != 0) break;
+    }
+    for (; P < End; ++P)
+        if (*P == '\r' || *P == '\n' || *P == '\0') return false;
+    return true;
+}
+
 std::string_view LineList::Line(int Index) const noexcept {
     Settle();
     return BytesOf(refs_[static_cast<std::size_t>(Index)]);
@@ -477,9 +491,37 @@ std::string_view LineList::Value(std::string_view Name) const {
     return At == NoSlot ? std::string_view() : ValueAt(slots_[At], Name.size());
 }
 
+// A value of the old one's length is written over it where the line lies: the line's place, its
+// line number and the index all stay as they are, so such a replacement costs a lookup and the
+// copy. Only the line's own bytes change, the name spelled as given.
+void LineList::Overwrite(char* Line, std::string_view Name, std::string_view Value) noexcept {
+    std::memcpy(Line, Name.data(), Name.size());
+    std::memcpy(Line + Name.size() + 1, Value.data(), Value.size());
+}
+
 void LineList::SetValue(std::string_view Name, std::string_view Value) {
     std::size_t At = 0;
-    const int I = FindAt(Name, &At);
+    int I = -1;
+    if (Name.find('=') != std::string_view::npos) {
+        // No entry has this name (see FindAt).
+    } else if (UseIndex()) {
+        At = Probe(Name);
+        if (At != NoSlot) {
+            const Slot S = slots_[At];
+            if (!Value.empty() && ValueAt(S, Name.size()).size() == Value.size())
+                return Overwrite(
+                    (S & InAddedBit ? added_ : loaded_).data() + ((S & PlaceBits) >> 3), Name,
+                    Value);
+            I = LineOf(At);
+        }
+    } else {
+        I = Scan(Name);
+        if (I >= 0 && !Value.empty()) {
+            const Ref& R = refs_[static_cast<std::size_t>(I)];
+            if (R.Length == Name.size() + 1 + Value.size())
+                return Overwrite((R.InAdded ? added_ : loaded_).data() + R.Offset, Name, Value);
+        }
+    }
     if (Value.empty()) {
         if (I < 0) return;
         if (!indexed_) return Delete(I);

@@ -19,6 +19,9 @@ public:
     // few names costs less than hashing the name and building an index.
     static constexpr int ScanLimit = 16;
 
+    // True when S holds no CR, LF or NUL, so that it can be a line: the promise callers keep.
+    static bool FitsOnALine(std::string_view S) noexcept;
+
     int Count() const noexcept { return static_cast<int>(refs_.size() - holes_.size()); }
 
     // Line Index (0 <= Index < Count). The view lives until the next change.
@@ -92,6 +95,9 @@ private:
     // of its arena, so the value ends where the first of those is.
     std::string_view ValueAt(Slot S, std::size_t NameSize) const noexcept;
     std::string_view BytesOf(const Ref& R) const noexcept;
+    // Writes Name=Value over the line at Line, an entry of that name whose value has Value's
+    // length.
+    static void Overwrite(char* Line, std::string_view Name, std::string_view Value) noexcept;
 
     Ref Store(std::string_view S);
     // Stores the line Name=Value.

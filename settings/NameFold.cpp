@@ -120,6 +120,22 @@ std::uint16_t FoldChar(std::uint16_t Code) noexcept {
 bool NamesEqual(std::string_view A, std::string_view B) noexcept {
     // Folding keeps every character's byte length, so equal names have equal lengths.
     if (A.size() != B.size()) return false;
+    // Names of eight bytes or more that are ASCII throughout, the usual kind, are compared a word
+    // at a time, the last word overlapping the one before it: every byte is a character of its
+    // own, so a word may start anywhere.
+    if (A.size() >= 8) {
+        std::uint64_t Bits = 0, Differ = 0;
+        const std::size_t Last = A.size() - 8;
+        for (std::size_t At = 0;; At += 8) {
+            if (At > Last) At = Last;
+            const std::uint64_t WordA = words::Load(A.data() + At);
+            const std::uint64_t WordB = words::Load(B.data() + At);
+            Bits |= WordA | WordB;
+            Differ |= FoldAsciiWord(WordA) ^ FoldAsciiWord(WordB);
+            if (At == Last) break;
+        }
+        if ((Bits & HighBits) == 0) return Differ == 0;
+    }
     if (A == B) return true;
     const FoldTables& T = Tables();
     std::size_t At = 0;
@@ -176,10 +192,18 @@ std::uint64_t NameHash(std::string_view Name) noexcept {
                 continue;
             }
         } else {
-            // A short ASCII end makes the same block the loop below would, in one step.
-            char Tail[8] = {};
-            std::memcpy(Tail, Name.data() + At, Name.size() - At);
-            const std::uint64_t Word = words::Load(Tail);
+            // A short ASCII end makes the same block the loop below would, in one step: read as
+            // the last eight bytes of the name, the bytes already taken shifted out, or copied
+            // into a word of zeros when the name is shorter than a word.
+            const std::size_t Rest = Name.size() - At;
+            std::uint64_t Word;
+            if (Name.size() >= 8) {
+                Word = words::Load(Name.data() + Name.size() - 8) >> (8 * (8 - Rest));
+            } else {
+                char Tail[8] = {};
+                std::memcpy(Tail, Name.data() + At, Rest);
+                Word = words::Load(Tail);
+            }
             if ((Word & HighBits) == 0) {
                 Hash = MixBlock(Hash, FoldAsciiWord(Word));
                 break;

@@ -21,8 +21,7 @@ namespace {
 
 // A line with one of these could not come back from the file as the same line.
 void CheckLineText(std::string_view S) {
-    if (S.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-        throw EInvalidLine::HasLineBreak();
+    if (!LineList::FitsOnALine(S)) throw EInvalidLine::HasLineBreak();
 }
 
 // Gives the host the file's bytes a megabyte at a time: a settings file of

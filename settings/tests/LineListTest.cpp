@@ -58,6 +58,27 @@ TEST(LineListTest, ReadingRules) {
     }
 }
 
+TEST(LineListTest, FitsOnALineRefusesLineEndsAnywhere) {
+    using namespace std::string_literals;
+    const std::string Long = "Name=a value longer than a few words of eight bytes";
+    for (const std::string& Break : {"\r"s, "\n"s, "\0"s}) {
+        // In every place of short and long text: the first byte, within a word, the last byte.
+        for (std::size_t At = 0; At <= Long.size(); ++At) {
+            std::string S = Long;
+            S.insert(At, Break);
+            EXPECT_FALSE(LineList::FitsOnALine(S)) << int(Break[0]) << " at " << At;
+            EXPECT_FALSE(LineList::FitsOnALine(S.substr(0, At + 1))) << int(Break[0]) << At;
+        }
+    }
+    // Other control characters and code page 932 bytes are line text, also after a word that
+    // holds a byte below 0x0E (tab, 0x0B, 0x0C).
+    for (const std::string& S :
+         {""s, "x"s, Long, "\t\x0B\x0C\x0E\x1F\x7F"s,
+          "Tab\there, then a long stretch of text after it"s,
+          "\x93\x4B\x93\x96\x82\xC8\x95\xB6\x8E\x9A=\x82\x60\x82\x81\x81\x5C"s})
+        EXPECT_TRUE(LineList::FitsOnALine(S)) << S;
+}
+
 TEST(LineListTest, SerializeEndsEveryLineWithCrLf) {
     EXPECT_EQ(Read("").Serialize(), "");
     EXPECT_EQ(Read("x\r\n\r\ny").Serialize(), "x\r\n\r\ny\r\n");
@@ -84,20 +105,45 @@ TEST(LineListTest, LookupFindsFirstEntryIgnoringCase) {
     }
 }
 
+// The same edits on a list short enough to be scanned and on one long enough to be indexed (the
+// index is built by the first lookup, before the first edit): a value of the old one's length is
+// written over it, one of another length replaces the line, both in the caller's spelling.
 TEST(LineListTest, SetValueRules) {
-    LineList L = Read("H\r\nleft=5\r\nTop=1\r\nLeft=9\r\n");
-    L.SetValue("Left", "7");  // in place, with the caller's spelling
-    EXPECT_EQ(LinesOf(L), (Lines{"H", "Left=7", "Top=1", "Left=9"}));
-    L.SetValue("Width", "500");  // appended
-    EXPECT_EQ(LinesOf(L), (Lines{"H", "Left=7", "Top=1", "Left=9", "Width=500"}));
-    L.SetValue("LEFT", "");  // removes the first only; the second shows through
-    EXPECT_EQ(LinesOf(L), (Lines{"H", "Top=1", "Left=9", "Width=500"}));
-    EXPECT_EQ(L.Value("left"), "9");
-    L.SetValue("Nothing", "");  // no entry: no change
-    L.SetValue("Top", "");
-    L.SetValue("Top", "2");  // comes back as the last line
-    EXPECT_EQ(LinesOf(L), (Lines{"H", "Left=9", "Width=500", "Top=2"}));
-    EXPECT_EQ(L.Serialize(), "H\r\nLeft=9\r\nWidth=500\r\nTop=2\r\n");
+    for (const int Filler : {0, LineList::ScanLimit}) {
+        Lines Head{"H"};
+        for (int I = 0; I < Filler; ++I) Head.push_back("note " + std::to_string(I));
+        auto With = [&](const Lines& Rest) {
+            Lines Out = Head;
+            Out.insert(Out.end(), Rest.begin(), Rest.end());
+            return Out;
+        };
+        std::string File;
+        for (const std::string& Line : With({"left=5", "Top=1", "Left=9"})) File += Line + "\r\n";
+        LineList L = Read(File);
+        const std::string Tag = std::to_string(Filler) + " lines before the entries";
+        EXPECT_EQ(L.Value("LEFT"), "5") << Tag;
+        L.SetValue("Left", "7");  // in place, with the caller's spelling
+        EXPECT_EQ(LinesOf(L), With({"Left=7", "Top=1", "Left=9"})) << Tag;
+        EXPECT_EQ(L.Value("left"), "7") << Tag;
+        L.SetValue("TOP", "10");  // longer: still in place
+        L.SetValue("Left", "");   // removes the first only; the second shows through
+        EXPECT_EQ(LinesOf(L), With({"TOP=10", "Left=9"})) << Tag;
+        EXPECT_EQ(L.Value("left"), "9") << Tag;
+        L.SetValue("top", "21");     // the same length again, over a line that was replaced
+        L.SetValue("Width", "500");  // appended
+        L.SetValue("WIDTH", "600");
+        EXPECT_EQ(LinesOf(L), With({"top=21", "Left=9", "WIDTH=600"})) << Tag;
+        EXPECT_EQ(L.Value("Top"), "21") << Tag;
+        EXPECT_EQ(L.Value("width"), "600") << Tag;
+        L.SetValue("Nothing", "");  // no entry: no change
+        L.SetValue("Top", "");
+        L.SetValue("Top", "2");  // comes back as the last line
+        EXPECT_EQ(LinesOf(L), With({"Left=9", "WIDTH=600", "Top=2"})) << Tag;
+        std::string Saved;
+        for (const std::string& Line : With({"Left=9", "WIDTH=600", "Top=2"}))
+            Saved += Line + "\r\n";
+        EXPECT_EQ(L.Serialize(), Saved) << Tag;
+    }
 }
 
 // Lookups must give exactly what a scan from the first line gives, whatever mix of operations came

@@ -99,6 +99,14 @@ const NamePair Pairs[] = {
     {"\x85\x61", "\x85\x41", false},
     {"\xFC\x4C", "\xFC\x6C", false},
     {"a\xFC\x4C", "A\xFC\x4C", true},
+    // Names of a word or more that are not ASCII throughout go character by character: Ａ/ａ and
+    // 適 within ASCII, at the start, the middle and in the last word.
+    {"Window\x82\x60Left", "WINDOW\x82\x81left", true},
+    {"Window\x82\x60Left", "WINDOW\x82\x61left", false},
+    {"\x93\x4BWindowLeft", "\x93\x4BWINDOWLEFT", true},
+    {"\x93\x4BWindowLeft", "\x93\x6BWINDOWLEFT", false},
+    {"WindowLeft\x82\x60", "WINDOWLEFT\x82\x81", true},
+    {"WindowLef\x82\x60", "WINDOWLEF\x82\x61", false},
 };
 
 TEST(NameFoldTest, NamesEqualFollowsTheRules) {
@@ -160,20 +168,24 @@ TEST(NameFoldTest, TailKeysNeverTellEqualNamesApart) {
     EXPECT_FALSE(Contradict("Entry0000001", "ENTRY0000001"));
 }
 
-// In a long ASCII name, changing the case of any one letter keeps the name, changing the letter
-// does not.
-TEST(NameFoldTest, EveryPositionOfALongAsciiName) {
-    const std::string Name = "abcdefghijklmnopqrstuvwxyz_0123456789";
-    for (std::size_t At = 0; At < Name.size(); ++At) {
-        std::string Other = Name;
-        if (Name[At] >= 'a' && Name[At] <= 'z') {
-            Other[At] = static_cast<char>(Name[At] - 'a' + 'A');
-            EXPECT_TRUE(namefold::NamesEqual(Name, Other)) << Other;
-            EXPECT_EQ(namefold::NameHash(Name), namefold::NameHash(Other)) << Other;
+// In an ASCII name of any length, changing the case of any one letter keeps the name, changing the
+// letter does not: whole words, a last word overlapping the one before, and names shorter than a
+// word all see every byte.
+TEST(NameFoldTest, EveryPositionOfAsciiNamesOfEveryLength) {
+    const std::string Long = "abcdefghijklmnopqrstuvwxyz_0123456789";
+    for (std::size_t Size = 1; Size <= Long.size(); ++Size) {
+        const std::string Name = Long.substr(0, Size);
+        for (std::size_t At = 0; At < Name.size(); ++At) {
+            std::string Other = Name;
+            if (Name[At] >= 'a' && Name[At] <= 'z') {
+                Other[At] = static_cast<char>(Name[At] - 'a' + 'A');
+                EXPECT_TRUE(namefold::NamesEqual(Name, Other)) << Other;
+                EXPECT_EQ(namefold::NameHash(Name), namefold::NameHash(Other)) << Other;
+            }
+            Other[At] = '.';
+            EXPECT_FALSE(namefold::NamesEqual(Name, Other)) << Other;
+            EXPECT_NE(namefold::NameHash(Name), namefold::NameHash(Other)) << Other;
         }
-        Other[At] = '.';
-        EXPECT_FALSE(namefold::NamesEqual(Name, Other)) << Other;
-        EXPECT_NE(namefold::NameHash(Name), namefold::NameHash(Other)) << Other;
     }
 }
 

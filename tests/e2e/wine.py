@@ -62,6 +62,9 @@ class Wine:
             if done.returncode != 0:
                 raise AssertionError(f"wineboot failed: {done.stderr.decode('utf-8', 'replace')}")
         self.map_fonts()
+        # Wine's desktop for this display, before the program needs it: the
+        # first window of a fresh prefix otherwise races wine's own start-up.
+        self.probe("monitors")
 
     def run(self, *args, timeout=60, check=True):
         done = subprocess.run(["wine", *args], env=self.env, capture_output=True,
@@ -102,7 +105,8 @@ class Wine:
         return tuple(map(int, v[0:4])), v[4], tuple(map(int, v[5:9]))
 
     def wait_frame(self, title="FrameForm"):
-        return d.wait_for(f"a window titled {title!r}", lambda: self.frame(title), timeout=60)
+        return d.wait_for(f"a window titled {title!r}", lambda: self.frame(title), timeout=60,
+                          interval=0.3)
 
     def wait_still(self, title="FrameForm"):
         """The frame once it has stopped changing: seen twice, a moment apart."""
