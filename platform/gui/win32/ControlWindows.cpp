@@ -51,8 +51,8 @@ int TChildWindow::PixelsPerInch(const TControl& Control) const {
 }
 
 void TChildWindow::UseFont(const TControl& Control) {
-    const LOGFONTW Spec = look::ToLogFont(Control.Font(), PixelsPerInch(Control), Dpi());
-    HFONT Made = CreateFontIndirectW(&Spec);
+    const LOGFONTW Wanted = look::ToLogFont(Control.Font(), PixelsPerInch(Control), Dpi());
+    HFONT Made = CreateFontIndirectW(&Wanted);
     if (!Made) return;  // keeps the font it had
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), TRUE);
     if (font_) DeleteObject(font_);
@@ -205,8 +205,8 @@ void TEditWindow::Refresh() {
 void TEditWindow::PlaceNote() {
     if (!note_) return;
     const TFont& Font = edit_.Parent() ? edit_.Parent()->Font() : edit_.Font();
-    const LOGFONTW Spec = look::ToLogFont(Font, PixelsPerInch(edit_), Dpi());
-    if (HFONT Made = CreateFontIndirectW(&Spec)) {
+    const LOGFONTW Wanted = look::ToLogFont(Font, PixelsPerInch(edit_), Dpi());
+    if (HFONT Made = CreateFontIndirectW(&Wanted)) {
         SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), TRUE);
         if (noteFont_) DeleteObject(noteFont_);
         noteFont_ = Made;
