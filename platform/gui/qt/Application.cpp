@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QSessionManager>
-#include <cstdio>
 
 #include "FormWindow.h"
 #include "Look.h"
@@ -136,20 +135,5 @@ void TApplication::ShowException(const Exception& E) {
 void TApplication::HandleException() noexcept {
     // Nothing may leave here: it runs inside the handlers that keep errors
     // out of Qt's event loop, where one more exception would end the program.
-    try {
-        try {
-            throw;
-        } catch (const Exception& E) {
-            ShowException(E);
-        } catch (const std::exception& E) {
-            ShowException(Exception(E.what()));
-        } catch (...) {
-            ShowException(Exception("Unknown exception"));
-        }
-    } catch (const std::exception& E) {
-        // The box itself failed (out of memory): stderr is all that is left.
-        std::fprintf(stderr, "korvel: cannot show an error: %s\n", E.what());
-    } catch (...) {
-        std::fputs("korvel: cannot show an error\n", stderr);
-    }
+    ShowCurrentException([this](const Exception& E) { ShowException(E); });
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
 #include "korvel/gui/MessageText.h"
 
 namespace {
@@ -28,6 +33,47 @@ TEST(WithFinalPeriod, AppendsAPeriodAfterACharacterThatSortsAfterIt) {
         {"\xB1", "\xB1."},
     };
     for (const Case& C : Cases) EXPECT_EQ(WithFinalPeriod(C.Message), C.Shown) << C.Message;
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind of error reaches the box with the message a user should read.
+TEST(ShowCurrentException, ShowsEveryKindOfErrorByItsMessage) {
+    struct Case {
+        const char* Kind;
+        std::function<void()> Raise;
+        Text Shown;
+    };
+    const Case Cases[] = {
+        {"Exception", [] { throw Exception("a file error"); }, "a file error"},
+        {"std::exception", [] { throw std::runtime_error("out of range"); }, "out of range"},
+        {"anything else", [] { throw 42; }, "Unknown exception"},
+    };
+    for (const Case& C : Cases) {
+        std::vector<Text> Shown;
+        try {
+            C.Raise();
+        } catch (...) {
+            ShowCurrentException([&](const Exception& E) { Shown.push_back(E.Message()); });
+        }
+        EXPECT_EQ(Shown, std::vector<Text>{C.Shown}) << C.Kind;
+    }
+}
+
+// A box that fails to show must not turn the error into a second one.
+TEST(ShowCurrentException, AFailingBoxLeavesNothingToCatch) {
+    bool Asked = false;
+    try {
+        throw Exception("first");
+    } catch (...) {
+        EXPECT_NO_THROW(ShowCurrentException([&](const Exception&) {
+            Asked = true;
+            throw std::bad_alloc();
+        }));
+    }
+    EXPECT_TRUE(Asked);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "korvel/gui/Application.h"
 
-#include <cstdio>
 #include <string>
 
 #include "FormWindow.h"
@@ -112,20 +111,5 @@ void TApplication::ShowException(const Exception& E) {
 void TApplication::HandleException() noexcept {
     // Nothing may leave here: it runs inside the window procedures, which no
     // exception may leave.
-    try {
-        try {
-            throw;
-        } catch (const Exception& E) {
-            ShowException(E);
-        } catch (const std::exception& E) {
-            ShowException(Exception(E.what()));
-        } catch (...) {
-            ShowException(Exception("Unknown exception"));
-        }
-    } catch (const std::exception& E) {
-        // The box itself failed (out of memory): stderr is all that is left.
-        std::fprintf(stderr, "Korvel: cannot show an error: %s\n", E.what());
-    } catch (...) {
-        std::fputs("Korvel: cannot show an error\n", stderr);
-    }
+    ShowCurrentException([this](const Exception& E) { ShowException(E); });
 }
