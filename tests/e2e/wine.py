@@ -57,10 +57,20 @@ class Wine:
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             boot = dict(self.env)
             boot.pop("DISPLAY", None)
-            done = subprocess.run(["wine", "wineboot", "--init"], env=boot, capture_output=True,
-                                  timeout=300)
-            if done.returncode != 0:
-                raise AssertionError(f"wineboot failed: {done.stderr.decode('utf-8', 'replace')}")
+            # Output to a file, not a pipe: the services wineboot starts inherit
+            # it and outlive it, and a pipe would stay open until they end.
+            with tempfile.TemporaryFile() as log:
+                done = subprocess.run(["wine", "wineboot", "--init"], env=boot, stdout=log,
+                                      stderr=log, timeout=300)
+                if done.returncode != 0:
+                    log.seek(0)
+                    raise AssertionError("wineboot failed: "
+                                         + log.read().decode("utf-8", "replace"))
+        # wineboot, run without a display, leaves a desktop process with no
+        # window driver for some seconds; a program started meanwhile joins
+        # it and cannot make a window ("no driver could be loaded").
+        d.wait_for("wine's start-up desktop to end", lambda: not self.desktops_without_display(),
+                   timeout=60)
         self.map_fonts()
         # Wine's desktop for this display, before the program needs it: the
         # first window of a fresh prefix otherwise races wine's own start-up.
@@ -152,6 +162,23 @@ class Wine:
             except OSError:
                 continue
             if wanted <= env and int(pid) != os.getpid():
+                found.append(int(pid))
+        return found
+
+    def desktops_without_display(self):
+        """Ids of this prefix's desktop processes (explorer.exe) started with no display."""
+        prefix = f"WINEPREFIX={self.env['WINEPREFIX']}".encode()
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    command = f.read()
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    env = f.read().split(b"\0")
+            except OSError:
+                continue
+            if (b"explorer.exe" in command and prefix in env
+                    and not any(e.startswith(b"DISPLAY=") for e in env)):
                 found.append(int(pid))
         return found
 
