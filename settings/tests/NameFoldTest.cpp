@@ -161,8 +161,11 @@ TEST(NameFoldTest, TailKeysNeverTellEqualNamesApart) {
             EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
         }
     }
-    for (const auto& [A, B, Equal] : Pairs)
-        if (Equal) EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
+    for (const auto& [A, B, Equal] : Pairs) {
+        if (Equal) {
+            EXPECT_FALSE(Contradict(A, B)) << Hex(A) << " vs " << Hex(B);
+        }
+    }
     // And it does tell apart the names of a usual file, which differ in their last characters.
     EXPECT_TRUE(Contradict("Entry0000001", "ENTRY0000002"));
     EXPECT_FALSE(Contradict("Entry0000001", "ENTRY0000001"));

@@ -147,6 +147,22 @@ class WindowsTest(unittest.TestCase):
             self.close_and_wait(p, x)
             self.assertEqual(p.read_ini(), before, f"run {run}")
 
+    def test_screen_readers_meet_each_caption_right_before_what_it_names(self):
+        p = self.program().start()
+        x = p.window()
+        seen = [(cls, name) for cls, name, _ in self.wine.accessible()]
+        # Windows names a text field by the static text before it; a panel is
+        # named by the same caption through an annotation, which wine does
+        # not report, so only its place is checked here.
+        self.assertEqual([(cls, name if cls != "KorvelPanel" else None) for cls, name in seen], [
+            ("Static", "アプリケーションの実行ファイル名"), ("KorvelPanel", None),
+            ("Static", "アプリケーションのパラメータ保存ファイル名"), ("KorvelPanel", None),
+            ("Static", "ここに適当な文字を書き込んで下さい"),
+            ("Edit", "ここに適当な文字を書き込んで下さい"),
+            ("Static", "※ウィンドウの位置やサイズを適当に変更して終了すると"),
+            ("Static", "変更された内容がバラメータ保存ファイルに保存されます。")])
+        self.close_and_wait(p, x)
+
     # ---- maximized ------------------------------------------------------
 
     def test_maximized_opens_maximized_and_restores_to_the_stored_bounds(self):

@@ -137,6 +137,11 @@ class Wine:
                              m.group(6)))
         return rows
 
+    def accessible(self, title="FrameForm"):
+        """(class, name, description) of each visible child in Z order, as
+        Windows' accessibility layer reports them to a screen reader."""
+        return [tuple(line.split("\t")) for line in self.probe("accessible", title)]
+
     def extent(self, face, height, weight, text):
         cx, cy = self.probe("extent", face, str(height), str(weight), text)[0].split()
         return int(cx), int(cy)

@@ -16,6 +16,9 @@
 //   winprobe queryend TITLE    sends WM_QUERYENDSESSION, prints the answer
 //   winprobe endsession TITLE  sends WM_ENDSESSION (the session ends)
 //   winprobe sysclose TITLE    the system menu's Close (WM_SYSCOMMAND SC_CLOSE)
+//   winprobe accessible TITLE  each visible child in Z order as a screen reader
+//                              sees it: class, then name and description
+//                              separated by tabs
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -23,6 +26,8 @@
 #define UNICODE
 #endif
 #include <windows.h>
+// After windows.h
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -130,6 +135,41 @@ int Box(HWND Box) {
     return 0;
 }
 
+std::wstring Take(BSTR S) {
+    std::wstring W = S ? std::wstring(S, SysStringLen(S)) : std::wstring();
+    SysFreeString(S);
+    return W;
+}
+
+// What Windows' accessibility layer reports of each child, in Z order (the
+// order in which it looks for a caption before a control).
+int Accessible(HWND Form) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
+    for (HWND W = GetWindow(Form, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(W)) continue;
+        IAccessible* A = nullptr;
+        std::wstring Name, Description;
+        // __uuidof, not IID_IAccessible: MinGW's oleacc import library
+        // offers that name as an import from the DLL, not as the GUID.
+        if (SUCCEEDED(AccessibleObjectFromWindow(W, static_cast<DWORD>(OBJID_CLIENT),
+                                                 __uuidof(IAccessible),
+                                                 reinterpret_cast<void**>(&A)))) {
+            VARIANT Self;
+            VariantInit(&Self);
+            Self.vt = VT_I4;
+            Self.lVal = CHILDID_SELF;
+            BSTR S = nullptr;
+            if (A->get_accName(Self, &S) == S_OK) Name = Take(S);
+            S = nullptr;
+            if (A->get_accDescription(Self, &S) == S_OK) Description = Take(S);
+            A->Release();
+        }
+        Print(Utf8(ClassOf(W)) + "\t" + Utf8(Name) + "\t" + Utf8(Description));
+    }
+    CoUninitialize();
+    return 0;
+}
+
 }  // namespace
 
 BOOL CALLBACK PrintMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM) {
@@ -151,7 +191,8 @@ int wmain(int Argc, wchar_t** Argv) {
     if (Argc != 3) {
         std::fprintf(
             stderr,
-            "usage: winprobe frame|focus|children|box|queryend|endsession|sysclose TITLE\n");
+            "usage: winprobe frame|focus|children|accessible|box|queryend|endsession|sysclose "
+            "TITLE\n");
         return 2;
     }
     const std::wstring Command = Argv[1];
@@ -173,6 +214,7 @@ int wmain(int Argc, wchar_t** Argv) {
         return 0;
     }
     if (Command == L"children") return ChildList(W);
+    if (Command == L"accessible") return Accessible(W);
     if (IsBox) return Box(W);
     if (Command == L"queryend") {
         DWORD_PTR Answer = 0;

@@ -91,8 +91,9 @@ TEST_F(SaveSafetyTest, WhatLiesBesideTheFileIsNeitherTakenOverFollowedNorWaitedO
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Newer)) << C.Name;
         EXPECT_EQ(Dir.Read("notes.txt"), "notes") << C.Name;
         EXPECT_EQ(fs::symlink_status(At).type(), C.Type) << C.Name;
-        if (C.Type == fs::file_type::regular)
+        if (C.Type == fs::file_type::regular) {
             EXPECT_EQ(Dir.Read(".tool.ini.tmp"), Before) << C.Name;
+        }
         EXPECT_EQ(Entries(Dir.Path()),
                   (std::vector<std::string>{".tool.ini.tmp", "notes.txt", "tool.ini"}))
             << C.Name;

@@ -105,10 +105,21 @@ void TPanelWindow::RegisterClass(HINSTANCE Instance) {
     RegisterClassExW(&Class);
 }
 
-TPanelWindow::TPanelWindow(TPanel& Panel, HWND Parent) : panel_(Panel) {
+TPanelWindow::TPanelWindow(TPanel& Panel, HWND Parent, const TLabel* Caption)
+    : panel_(Panel), caption_(Caption) {
     hwnd_ = CreateWindowExW(0, PanelClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Parent,
                             nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // COM for this thread as long as the panel lives; a thread that already
+    // has another kind of COM (RPC_E_CHANGED_MODE) still serves the object.
+    const HRESULT Com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(Com) || Com == RPC_E_CHANGED_MODE) {
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IAccPropServices,
+                                    reinterpret_cast<void**>(&accessibility_))))
+            accessibility_ = nullptr;
+    }
+    comInitialized_ = SUCCEEDED(Com);
     Refresh();
     panel_.Attach(this);
 }
@@ -116,13 +127,28 @@ TPanelWindow::TPanelWindow(TPanel& Panel, HWND Parent) : panel_(Panel) {
 TPanelWindow::~TPanelWindow() {
     panel_.Attach(nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    if (accessibility_) {
+        MSAAPROPID Props[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+        accessibility_->ClearHwndProps(hwnd_, OBJID_CLIENT, CHILDID_SELF, Props, 2);
+        accessibility_->Release();
+    }
+    if (comInitialized_) CoUninitialize();
 }
 
 void TPanelWindow::Refresh() {
     SetWindowTextW(hwnd_, widetext::ToWide(panel_.Caption()).c_str());
     UseFont(panel_);
     Place(panel_);
+    Annotate();
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TPanelWindow::Annotate() {
+    if (!accessibility_ || !caption_) return;
+    accessibility_->SetHwndPropStr(hwnd_, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                   widetext::ToWide(caption_->Caption()).c_str());
+    accessibility_->SetHwndPropStr(hwnd_, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                   widetext::ToWide(panel_.Caption()).c_str());
 }
 
 LRESULT CALLBACK TPanelWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept {

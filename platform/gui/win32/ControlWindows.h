@@ -5,6 +5,9 @@
 #include <string>
 
 #include "Win32.h"
+// After Win32.h
+#include <oleacc.h>
+
 #include "korvel/gui/Controls.h"
 
 class TApplication;
@@ -46,10 +49,13 @@ private:
     TLabel& label_;
 };
 
-// A TPanel: its bevel and a caption centred in it, drawn by itself; no tab stop.
+// A TPanel: its bevel and a caption centred in it, drawn by itself; no tab
+// stop. Screen readers know it by the label that names it (Caption, when
+// there is one) and read what it shows as its description; Windows itself
+// would call a window of our own class by its text.
 class TPanelWindow : public TChildWindow, public TControlPeer {
 public:
-    TPanelWindow(TPanel& Panel, HWND Parent);
+    TPanelWindow(TPanel& Panel, HWND Parent, const TLabel* Caption);
     ~TPanelWindow() override;
     void Refresh() override;
     void PropertiesChanged() override { Refresh(); }
@@ -59,8 +65,12 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
     void Paint();
+    void Annotate();
 
     TPanel& panel_;
+    const TLabel* caption_;
+    IAccPropServices* accessibility_ = nullptr;  // null where the system offers none
+    bool comInitialized_ = false;
 };
 
 // A TEdit: Windows' one-line EDIT control, the form's only tab stop. Every

@@ -3,6 +3,7 @@
 #include "WideText.h"
 #include "WindowPlacement.h"
 #include "korvel/gui/Application.h"
+#include "korvel/gui/Captions.h"
 #include "korvel/gui/MessageText.h"
 #include "korvel/gui/Placement.h"
 
@@ -89,12 +90,14 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     }
     pendingState_ = form_.WindowState();
 
-    for (int I = 0; I < form_.ComponentCount(); ++I) {
-        TComponent* C = form_.Component(I);
+    // Each caption right before the control it names: Windows names a text
+    // field by the static text before it in Z order, and screen readers meet
+    // the captions in that order.
+    for (TControl* C : CreationOrder(form_)) {
         if (auto* L = dynamic_cast<TLabel*>(C)) {
             controls_.push_back(std::make_unique<TLabelWindow>(*L, hwnd_));
         } else if (auto* P = dynamic_cast<TPanel*>(C)) {
-            controls_.push_back(std::make_unique<TPanelWindow>(*P, hwnd_));
+            controls_.push_back(std::make_unique<TPanelWindow>(*P, hwnd_, CaptionOf(form_, *P)));
         } else if (auto* E = dynamic_cast<TEdit*>(C)) {
             auto Window = std::make_unique<TEditWindow>(*E, hwnd_, application_);
             edits_.push_back(Window.get());
