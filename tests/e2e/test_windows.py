@@ -174,7 +174,10 @@ class WindowsTest(unittest.TestCase):
         # (What GetWindowPlacement reports as the normal bounds of a maximized
         # window is wine's own guess; the restore shows what they are.)
         self.assertEqual(self.wine.frame()[1], "zoomed")
-
+        # Restored once the window manager has done with the maximize: a
+        # request that overtakes it on a busy machine is undone by it.
+        self.desktop.wait_still(x)
+        self.wine.wait_still()
         self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "remove,maximized_vert,maximized_horz")
         d.wait_for("the stored bounds", lambda: self.wine.frame()[:2] == (stored, "normal"))
 
