@@ -82,8 +82,9 @@ private:
     // Arenas this large cannot be indexed: their offsets would not fit. (A
     // 32-bit address space never holds one.)
     static constexpr std::uint64_t PlaceLimit = std::uint64_t{1} << (TagShift - 3);
-    static constexpr std::size_t MaxArena =
-        PlaceLimit > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(PlaceLimit);
+    static constexpr std::size_t MaxArena = PlaceLimit > SIZE_MAX
+                                                ? SIZE_MAX
+                                                : static_cast<std::size_t>(PlaceLimit);
 
     static Slot PlaceOf(const Ref& R) noexcept {
         return Slot{R.Offset} << 3 | Used | Slot{R.InAdded} << 1;
