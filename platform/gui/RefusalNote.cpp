@@ -5,5 +5,8 @@ std::u16string RefusalNote(std::u16string_view Refused) {
     const char16_t C = Refused.front();
     if (C == u'\r' || C == u'\n') return u"改行は設定ファイルに保存できません。";
     if (C < 0x20 || (C >= 0x7F && C <= 0x9F)) return u"制御文字は設定ファイルに保存できません。";
-    return u"「" + std::u16string(Refused) + u"」は設定ファイルに保存できない文字です。";
+    std::u16string Note = u"「";
+    Note += Refused;
+    Note += u"」は設定ファイルに保存できない文字です。";
+    return Note;
 }
