@@ -27,18 +27,19 @@
 #include <vector>
 
 #include "../Workload.h"
+#include "Clients.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto WaitLimit = std::chrono::seconds(30);
+using clients::Clock;
+using clients::End;
+using clients::Median;
+using clients::Ms;
+using clients::WaitExit;
+using clients::WaitLimit;
 // Watched this long after the map: a frame exact by then and unchanged to the end is settled.
 constexpr auto WatchTime = std::chrono::milliseconds(1500);
 const long StoredBounds[4] = {193, 126, 465, 350};  // the bounds of workload::ProgramFile()
-
-double Ms(Clock::duration D) {
-    return std::chrono::duration<double, std::milli>(D).count();
-}
 
 pid_t Spawn(const std::string& Program) {
     const pid_t Pid = ::fork();
@@ -50,17 +51,6 @@ pid_t Spawn(const std::string& Program) {
         ::_exit(127);
     }
     return Pid;
-}
-
-bool WaitExit(pid_t Pid, Clock::duration Timeout) {
-    const auto Deadline = Clock::now() + Timeout;
-    while (Clock::now() < Deadline) {
-        if (::waitpid(Pid, nullptr, WNOHANG) == Pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ::kill(Pid, SIGKILL);
-    ::waitpid(Pid, nullptr, 0);
-    return false;
 }
 
 class Watcher {
@@ -91,7 +81,7 @@ public:
         const auto Start = Clock::now();
         const pid_t Pid = Spawn(Program);
         Window Client = 0;
-        const auto Mapped = WaitMapped(Pid, Client);
+        const auto Mapped = clients::WaitMapped(x_, pid_, Pid, Client);
         // Every later change of the frame comes with an event on the client or the root.
         XSelectInput(x_, Client, StructureNotifyMask | PropertyChangeMask);
         std::optional<Clock::time_point> ExactSince;
@@ -115,7 +105,10 @@ public:
         Close.xclient.data.l[0] = static_cast<long>(delete_);
         XSendEvent(x_, Client, False, NoEventMask, &Close);
         XFlush(x_);
-        if (!WaitExit(Pid, WaitLimit)) throw std::runtime_error("the program did not end");
+        if (!WaitExit(Pid, WaitLimit)) {
+            End(Pid);
+            throw std::runtime_error("the program did not end");
+        }
         return {Ms(Mapped - Start), ExactSince ? Ms(*ExactSince - Mapped) : -1, bool(ExactSince)};
     }
 
@@ -131,47 +124,6 @@ private:
         if (Ok) std::memcpy(Values, Data, sizeof(long) * N);
         if (Data) XFree(Data);
         return Ok ? std::optional<long>(Values[0]) : std::nullopt;
-    }
-
-    Window FindClient(Window W, pid_t Pid) {
-        long Owner;
-        if (Cardinal(W, pid_, &Owner, 1) && Owner == Pid) return W;
-        Window Root, Parent, *Children = nullptr;
-        unsigned Count = 0;
-        Window Found = 0;
-        if (XQueryTree(x_, W, &Root, &Parent, &Children, &Count)) {
-            for (unsigned I = 0; I < Count && !Found; ++I) Found = FindClient(Children[I], Pid);
-            if (Children) XFree(Children);
-        }
-        return Found;
-    }
-
-    bool Viewable(Window W) {
-        XWindowAttributes A;
-        return XGetWindowAttributes(x_, W, &A) && A.map_state == IsViewable;
-    }
-
-    Clock::time_point WaitMapped(pid_t Pid, Window& Client) {
-        const auto Deadline = Clock::now() + WaitLimit;
-        while (Clock::now() < Deadline) {
-            while (XPending(x_)) {
-                XEvent E;
-                XNextEvent(x_, &E);
-                if (E.type != MapNotify) continue;
-                const auto At = Clock::now();
-                if (!Client) {
-                    Client = FindClient(E.xmap.window, Pid);
-                    if (!Client) continue;
-                    XSelectInput(x_, Client, StructureNotifyMask);
-                }
-                if (Viewable(Client)) return At;
-            }
-            pollfd P{ConnectionNumber(x_), POLLIN, 0};
-            ::poll(&P, 1, 100);
-        }
-        ::kill(Pid, SIGKILL);
-        ::waitpid(Pid, nullptr, 0);
-        throw std::runtime_error("no window of the program was mapped");
     }
 
     bool IsExact(Window Client) {
@@ -207,12 +159,6 @@ private:
     Display* x_;
     Atom pid_, extents_, protocols_, delete_;
 };
-
-double Median(std::vector<double> V) {
-    std::sort(V.begin(), V.end());
-    const std::size_t N = V.size();
-    return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
-}
 
 }  // namespace
 

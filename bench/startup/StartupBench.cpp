@@ -33,15 +33,16 @@
 #include <vector>
 
 #include "../Workload.h"
+#include "Clients.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto WaitLimit = std::chrono::seconds(30);
-
-double Ms(Clock::duration D) {
-    return std::chrono::duration<double, std::milli>(D).count();
-}
+using clients::Clock;
+using clients::End;
+using clients::Median;
+using clients::Ms;
+using clients::WaitExit;
+using clients::WaitLimit;
 
 pid_t Spawn(const std::vector<std::string>& Args, const std::string& Display, int KeepFd = -1) {
     const pid_t Pid = ::fork();
@@ -63,38 +64,6 @@ pid_t Spawn(const std::vector<std::string>& Args, const std::string& Display, in
         ::_exit(127);
     }
     return Pid;
-}
-
-// Waits for Pid to end, at most Timeout; true when it did.
-bool WaitExit(pid_t Pid, Clock::duration Timeout, Clock::time_point* EndedAt = nullptr) {
-    const int Fd = static_cast<int>(::syscall(SYS_pidfd_open, Pid, 0));
-    if (Fd >= 0) {
-        pollfd P{Fd, POLLIN, 0};
-        const int Ready = ::poll(&P, 1, static_cast<int>(Ms(Timeout)));
-        if (EndedAt) *EndedAt = Clock::now();
-        ::close(Fd);
-        if (Ready <= 0) return false;
-        ::waitpid(Pid, nullptr, 0);
-        return true;
-    }
-    const auto Deadline = Clock::now() + Timeout;
-    while (Clock::now() < Deadline) {
-        if (::waitpid(Pid, nullptr, WNOHANG) == Pid) {
-            if (EndedAt) *EndedAt = Clock::now();
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return false;
-}
-
-void End(pid_t Pid) {
-    if (Pid <= 0 || ::kill(Pid, 0) != 0) return;
-    ::kill(Pid, SIGTERM);
-    if (!WaitExit(Pid, std::chrono::seconds(5))) {
-        ::kill(Pid, SIGKILL);
-        ::waitpid(Pid, nullptr, 0);
-    }
 }
 
 // Xvfb and openbox, ended by their ids when this goes.
@@ -201,7 +170,7 @@ public:
             Windows ? std::vector<std::string>{"wine", Program} : std::vector<std::string>{Program},
             d_.Name());
         Window Client = 0;
-        const auto Mapped = WaitMapped(Pid, Client);
+        const auto Mapped = clients::WaitMapped(x_, pidAtom_, Pid, Client);
         if (IdleOut) *IdleOut = MeasureIdle(Pid);
         XEvent Close{};
         Close.xclient.type = ClientMessage;
@@ -230,57 +199,6 @@ private:
         }
     }
 
-    // The top-level window of Pid inside W (a frame of the window manager, or the window itself).
-    Window FindClient(Window W, pid_t Pid) {
-        Atom Type;
-        int Format;
-        unsigned long Items, After;
-        unsigned char* Data = nullptr;
-        if (XGetWindowProperty(x_, W, pidAtom_, 0, 1, False, XA_CARDINAL, &Type, &Format, &Items,
-                               &After, &Data) == Success &&
-            Data) {
-            const long Owner = *reinterpret_cast<long*>(Data);
-            XFree(Data);
-            if (Owner == Pid) return W;
-        }
-        Window Root, Parent, *Children = nullptr;
-        unsigned Count = 0;
-        Window Found = 0;
-        if (XQueryTree(x_, W, &Root, &Parent, &Children, &Count)) {
-            for (unsigned I = 0; I < Count && !Found; ++I) Found = FindClient(Children[I], Pid);
-            if (Children) XFree(Children);
-        }
-        return Found;
-    }
-
-    bool Viewable(Window W) {
-        XWindowAttributes A;
-        return XGetWindowAttributes(x_, W, &A) && A.map_state == IsViewable;
-    }
-
-    Clock::time_point WaitMapped(pid_t Pid, Window& Client) {
-        const auto Deadline = Clock::now() + WaitLimit;
-        while (Clock::now() < Deadline) {
-            while (XPending(x_)) {
-                XEvent E;
-                XNextEvent(x_, &E);
-                if (E.type != MapNotify) continue;
-                const auto At = Clock::now();
-                if (!Client) {
-                    Client = FindClient(E.xmap.window, Pid);
-                    if (!Client) continue;
-                    // The frame may be mapped before the window inside it: then wait for that one.
-                    XSelectInput(x_, Client, StructureNotifyMask);
-                }
-                if (Viewable(Client)) return At;
-            }
-            pollfd P{ConnectionNumber(x_), POLLIN, 0};
-            ::poll(&P, 1, 100);
-        }
-        End(Pid);
-        throw std::runtime_error("no window of the program was mapped");
-    }
-
     Idle MeasureIdle(pid_t Pid) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const double Cpu0 = CpuMs(Pid);
@@ -297,12 +215,6 @@ private:
     Display* x_;
     Atom pidAtom_, protocols_, delete_;
 };
-
-double Median(std::vector<double> V) {
-    std::sort(V.begin(), V.end());
-    const std::size_t N = V.size();
-    return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
-}
 
 std::string BaseName(const std::string& Path) {
     return Path.substr(Path.rfind('/') + 1);
