@@ -59,7 +59,7 @@ expect() {  # expect NAME EXPECTED_STATUS EXPECTED_LAST_LINE STATUS OUTPUT
 check() {  # check NAME EXPECTED_STATUS EXPECTED_LAST_LINE [VAR=VALUE...]
     local name="$1" status="$2" line="$3" out got
     shift 3
-    out="$(env PATH="$STUBS:/usr/bin:/bin" "$@" "$DEV" check 2>&1)"
+    out="$(env -u KORVEL_WINE_SESSION PATH="$STUBS:/usr/bin:/bin" "$@" "$DEV" check 2>&1)"
     got=$?
     expect "$name" "$status" "$line" "$got" "$out"
 }

@@ -8,12 +8,14 @@
         a picture of the window as it opens on a first run (and of the error
         box a settings file without "Left" brings up), on a private desktop
 
-Runs in the wine prefix WINEPREFIX names, or in one of its own (see wine.py)."""
+Runs in the wine session the environment names, or in one of its own
+(winesession.py), booted on the display it shows the program on."""
 import os
 import sys
 
 import desktop as d
 import wine as w
+from winesession import WineSession
 
 
 class UserDisplay:
@@ -29,9 +31,12 @@ class UserDisplay:
 
 def run(exe, probe):
     screen = UserDisplay() if os.environ.get("DISPLAY") else d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
-    wine = None
+    wine = session = None
     try:
-        wine = w.Wine(screen, probe)
+        # On the user's display, a prefix booted there takes its screen.
+        if isinstance(screen, UserDisplay) and not WineSession.joined():
+            session = WineSession(display_env=screen.env)
+        wine = w.Wine(screen, probe, session)
         if isinstance(screen, d.Desktop):
             print(f"Korvel.exe runs on the virtual display {screen.display}; look at it with "
                   f"DISPLAY={screen.display} import -window root shot.png. Ctrl+C ends it.")
@@ -45,6 +50,8 @@ def run(exe, probe):
     finally:
         if wine:
             wine.close()
+        if session:
+            session.close()
         screen.close()
 
 

@@ -19,39 +19,11 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 import desktop as d  # noqa: E402
+from winesession import WineSession  # noqa: E402
 
 ZIP = None
 WINE_WAIT = 180.0  # a fresh wine prefix takes its time on a shared machine
 HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
-
-
-class Wine:
-    """A private wine prefix in the Japanese locale, with its own server."""
-
-    def __init__(self, desktop, top):
-        self.env = dict(desktop.env, WINEPREFIX=os.path.join(top, "prefix"), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=", LANG="ja_JP.UTF-8",
-                        LC_ALL="ja_JP.UTF-8")
-        os.makedirs(self.env["WINEPREFIX"])
-        # A persistent server first: without it wine's background processes
-        # outlive the run and hold its output open.
-        self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            subprocess.run(["wine", "wineboot", "--init"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=WINE_WAIT, check=True)
-        except BaseException:
-            self.close()
-            raise
-
-    def start(self, exe, log):
-        return subprocess.Popen(["wine", exe], cwd=os.path.dirname(exe), env=self.env, stdout=log,
-                                stderr=log)
-
-    def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=d.TOOL_TIMEOUT)
-        d.end_process(self.server)
 
 
 class WindowsZipTest(unittest.TestCase):
@@ -83,10 +55,11 @@ class WindowsZipTest(unittest.TestCase):
         ini = os.path.join(self.folder, "Korvel", "Korvel.ini")
         desk = d.Desktop()
         self.addCleanup(desk.close)
-        wine = Wine(desk, self.scratch)
+        wine = WineSession.join_or_start()
         self.addCleanup(wine.close)
         with open(os.path.join(self.scratch, "korvel.log"), "wb") as log:
-            proc = wine.start(exe, log)
+            proc = subprocess.Popen(["wine", exe], cwd=os.path.dirname(exe),
+                                    env=dict(desk.env, **wine.env), stdout=log, stderr=log)
         self.addCleanup(d.end_process, proc)
         window = desk.wait_window("FrameForm", timeout=WINE_WAIT)
         self.assertFalse(os.path.exists(ini), "nothing is written before the close")
