@@ -102,7 +102,7 @@ program() {
     local archive
     archive="$(cpack_into TGZ "$build" "$out")"
     say "$(basename "$archive") unpacked, registered and started"
-    python3 "$ROOT/tests/package/portable_folder.py" --archive "$archive"
+    PYTHONPATH="$ROOT/tests" python3 -m package.portable_folder --archive "$archive"
 }
 
 source_package() {
@@ -137,7 +137,7 @@ windows() {
     local zip
     zip="$(cpack_into ZIP "$build" "$out")"
     say "$(basename "$zip") unpacked and run under wine"
-    python3 "$ROOT/tests/package/windows_zip.py" --zip "$zip"
+    PYTHONPATH="$ROOT/tests" python3 -m package.windows_zip --zip "$zip"
 }
 
 absolute() { mkdir -p "$1" && cd "$1" && pwd; }

@@ -24,8 +24,9 @@ def outcome(case):
     if status == "disabled":
         return "skipped"
     skipped = case.find("skipped")
-    if status == "notrun" and skipped is not None and skipped.get("message", "").startswith("SKIP_"):
-        return "skipped"
+    if status == "notrun" and skipped is not None:
+        if skipped.get("message", "").startswith("SKIP_"):
+            return "skipped"
     return "failed"
 
 

@@ -1,29 +1,24 @@
-#!/usr/bin/env python3
 """The Windows release as a user meets it: Korvel-<version>-win64.zip
 unpacked into a fresh folder holds only Korvel/ with Korvel.exe, a README in
 Japanese and English and the licence; Korvel.exe started there under wine in
 a Japanese locale (code page 932) opens its window, and closing it leaves the
 seven lines of a first run in Korvel.ini beside it.
 
-    windows_zip.py --zip Korvel-<version>-win64.zip"""
-import argparse
+    python3 -m package.windows_zip --zip Korvel-<version>-win64.zip"""
 import os
 import re
 import shutil
-import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
-import desktop as d  # noqa: E402
-from winesession import WineSession  # noqa: E402
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers.expected import check_first_run_file
+from e2e.helpers.winesession import WineSession
 
 ZIP = None
 WINE_WAIT = 180.0  # a fresh wine prefix takes its time on a shared machine
-HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
 
 
 class WindowsZipTest(unittest.TestCase):
@@ -51,38 +46,19 @@ class WindowsZipTest(unittest.TestCase):
         self.assertIn("never put Korvel in C:\\Program Files", english)
 
     def test_first_run_under_wine_leaves_seven_lines_beside_the_program(self):
-        exe = os.path.join(self.folder, "Korvel", "Korvel.exe")
-        ini = os.path.join(self.folder, "Korvel", "Korvel.ini")
+        folder = os.path.join(self.folder, "Korvel")
         desk = d.Desktop()
         self.addCleanup(desk.close)
         wine = WineSession.join_or_start()
         self.addCleanup(wine.close)
-        with open(os.path.join(self.scratch, "korvel.log"), "wb") as log:
-            proc = subprocess.Popen(["wine", exe], cwd=os.path.dirname(exe),
-                                    env=dict(desk.env, **wine.env), stdout=log, stderr=log)
-        self.addCleanup(d.end_process, proc)
-        window = desk.wait_window("FrameForm", timeout=WINE_WAIT)
-        self.assertFalse(os.path.exists(ini), "nothing is written before the close")
-        desk.close_window(window)
-        self.assertEqual(proc.wait(timeout=WINE_WAIT), 0)
-        with open(ini, "rb") as f:
-            lines = f.read().decode("cp932").split("\r\n")
-        self.assertEqual(len(lines), 8, lines)  # seven lines, each ended by CR LF
-        self.assertEqual(lines[0], HEADER)
-        self.assertEqual([line.split("=")[0] for line in lines[1:7]],
-                         ["Left", "Top", "Width", "Height", "Maximized", "適当な文字"])
-        self.assertEqual(lines[5], "Maximized=False")
-        self.assertEqual(lines[6], "適当な文字=坊主が屏風に上手に画を描いた。")
-
-
-def main():
-    global ZIP
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--zip", required=True)
-    args, rest = parser.parse_known_args()
-    ZIP = os.path.abspath(args.zip)
-    unittest.main(argv=[sys.argv[0]] + rest)
+        check_first_run_file(self, case.first_run(
+            self, desk, ["wine", os.path.join(folder, "Korvel.exe")], cwd=folder,
+            env=dict(desk.env, **wine.env), ini=os.path.join(folder, "Korvel.ini"),
+            log=os.path.join(self.scratch, "korvel.log"), timeout=WINE_WAIT))
 
 
 if __name__ == "__main__":
-    main()
+    args, argv = case.main(__doc__, WindowsZipTest, program=False,
+                           options=[("zip", "Korvel-<version>-win64.zip")])
+    ZIP = args.zip
+    unittest.main(argv=argv)

@@ -205,7 +205,8 @@ def main():
     args = parser.parse_args()
     if args.command == "start":
         session = WineSession(display_env(args.display))
-        print(" ".join(f"export {name}={shlex.quote(value)};" for name, value in session.env.items()))
+        print(" ".join(f"export {name}={shlex.quote(value)};"
+                       for name, value in session.env.items()))
         return 0
     if args.command == "stop":
         session = WineSession.joined()

@@ -10,13 +10,12 @@ for this desktop, and ended with it (winesession.py). Every process started
 is ended by its id."""
 import os
 import re
-import shutil
 import signal
 import subprocess
 import tempfile
 
-import desktop as d
-from winesession import WineSession, processes_with
+from . import desktop as d
+from .winesession import WineSession, processes_with
 
 # A prefix made without a display takes wine's default screen, and keeps it;
 # the desktops the tests run on have that size.
@@ -153,16 +152,8 @@ class WineProgram(d.Program):
     under wine."""
 
     def __init__(self, wine, exe, folder=None):
+        super().__init__(wine.desktop, exe, folder, name="Korvel.exe", ini="Korvel.ini")
         self.wine = wine
-        self.desktop = wine.desktop
-        self.folder = folder or tempfile.mkdtemp(prefix="korvel-e2e-")
-        os.makedirs(self.folder, exist_ok=True)
-        self.exe = os.path.join(self.folder, "Korvel.exe")
-        self.ini = os.path.join(self.folder, "Korvel.ini")
-        if not os.path.exists(self.exe):
-            shutil.copy2(exe, self.exe)
-        self.as_nobody = False
-        self.proc = None
 
     def start(self, maximized=False):
         """Starts it as Explorer would, or as `start /max` does."""
