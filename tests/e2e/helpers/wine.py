@@ -43,14 +43,24 @@ class Wine:
         self.session = session or WineSession.join_or_start()
         self.ends_session = session is None and self.session.owned
         self.env = dict(desktop.env, **self.session.env)
-        self.map_fonts()
-        # Wine's desktop for this display, before the program needs it: the
-        # first window of a fresh prefix otherwise races wine's own start-up.
-        self.probe("monitors")
+        try:
+            self.map_fonts()
+            # Wine's desktop for this display, before the program needs it: the
+            # first window of a fresh prefix otherwise races wine's own start-up.
+            self.probe("monitors")
+        except BaseException:
+            self.close()
+            raise
 
     def run(self, *args, timeout=60, check=True):
-        done = subprocess.run(["wine", *args], env=self.env, capture_output=True,
-                              timeout=timeout)
+        # Output to files, not pipes: a helper wine starts for the command
+        # (its desktop process, services.exe) inherits them and outlives it.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(["wine", *args], env=self.env, stdout=out, stderr=err,
+                                  timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            done.stdout, done.stderr = out.read(), err.read()
         if check and done.returncode != 0:
             raise AssertionError(f"wine {' '.join(args)} failed ({done.returncode}): "
                                  f"{done.stderr.decode('utf-8', 'replace').strip()}")

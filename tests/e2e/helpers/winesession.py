@@ -10,15 +10,22 @@ and the folder removed.
 and the Windows zip's check join it when their environment names one, and
 otherwise start their own.
 
-    winesession.py start [--display]   a new session; prints the shell's exports for it
-    winesession.py stop                ends the session the environment names
-    winesession.py run [--display] -- COMMAND...
-                                       COMMAND inside a session of its own
+    python3 -m e2e.helpers.winesession start [--display] [--owner PID]
+        a new session; prints the shell's exports for it
+    python3 -m e2e.helpers.winesession stop
+        ends the session the environment names
+    python3 -m e2e.helpers.winesession run [--display] -- COMMAND...
+        COMMAND inside a session of its own
+
+A session whose owner (the process that started it, or PID) has ended
+without ending it, killed before it could, is ended by the next session
+that starts.
 
 --display boots the prefix on $DISPLAY, which wine then takes for its
 screen; without it the prefix keeps wine's default screen (1024 x 768), the
 one the end-to-end tests give their desktops."""
 import argparse
+import glob
 import os
 import shlex
 import shutil
@@ -74,16 +81,20 @@ class WineSession:
     """A private wine prefix and its server. env holds what a process needs
     to run in it; merge it over a desktop's environment to show windows there."""
 
-    def __init__(self, display_env=None):
-        """Starts a session; display_env, an environment with DISPLAY, boots
-        the prefix on that display."""
+    def __init__(self, display_env=None, owner=None):
+        """Starts a session for owner (a process id; this process by
+        default); display_env, an environment with DISPLAY, boots the prefix
+        on that display."""
         if not japanese_locale_installed():
             raise RuntimeError(f"the {LOCALE} locale is not installed "
                                f"(localedef -i ja_JP -f UTF-8 {LOCALE}; ./dev does it)")
+        end_abandoned_sessions()
         self.top = tempfile.mkdtemp(prefix="korvel-wine-")
         self.owned = True
         self.env = dict(SETTINGS, WINEPREFIX=os.path.join(self.top, "prefix"), **{MARK: self.top})
         os.makedirs(self.env["WINEPREFIX"])
+        with open(os.path.join(self.top, "owner"), "w") as f:
+            f.write(str(owner or os.getpid()))
         self.server = None
         try:
             self._boot(display_env)
@@ -92,10 +103,11 @@ class WineSession:
             raise
 
     @classmethod
-    def joined(cls):
-        """The session the environment names (./dev started it), or None.
-        Closing it is left to whoever started it."""
-        top = os.environ.get(MARK)
+    def joined(cls, top=None):
+        """The session the environment names (./dev started it), or the one
+        in the folder top; None without one. Closing it is left to whoever
+        started it."""
+        top = top or os.environ.get(MARK)
         if not top:
             return None
         session = cls.__new__(cls)
@@ -161,6 +173,22 @@ class WineSession:
         self.owned = False
 
 
+def end_abandoned_sessions():
+    """Ends the sessions whose owner has ended."""
+    for mark in glob.glob(os.path.join(tempfile.gettempdir(), "korvel-wine-*", "owner")):
+        try:
+            with open(mark) as f:
+                os.kill(int(f.read()), 0)
+            continue
+        except ProcessLookupError:
+            pass
+        except (OSError, ValueError):
+            continue
+        session = WineSession.joined(os.path.dirname(mark))
+        session.owned = True
+        session.close()
+
+
 def japanese_locale_installed():
     out = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout
     return "ja_jp.utf8" in out.lower().split()
@@ -198,13 +226,14 @@ def main():
     commands = parser.add_subparsers(dest="command", required=True)
     start = commands.add_parser("start", help="a new session; prints its shell exports")
     start.add_argument("--display", action="store_true", help="boot the prefix on $DISPLAY")
+    start.add_argument("--owner", type=int, help="the process the session is for (./dev's)")
     commands.add_parser("stop", help="end the session the environment names")
     inside = commands.add_parser("run", help="a command inside a session of its own")
     inside.add_argument("--display", action="store_true", help="boot the prefix on $DISPLAY")
     inside.add_argument("argv", nargs=argparse.REMAINDER, metavar="-- COMMAND...")
     args = parser.parse_args()
     if args.command == "start":
-        session = WineSession(display_env(args.display))
+        session = WineSession(display_env(args.display), owner=args.owner or os.getppid())
         print(" ".join(f"export {name}={shlex.quote(value)};"
                        for name, value in session.env.items()))
         return 0
