@@ -18,9 +18,7 @@ int Density(const TControl& Control) {
     return Control.Parent() ? Control.Parent()->PixelsPerInch() : 96;
 }
 
-std::u16string_view View(const QString& S) {
-    return {reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())};
-}
+using textcodec::Units;
 
 }  // namespace
 
@@ -40,12 +38,12 @@ public:
     void Take(const QString& S) { before_ = S; }
 
     State validate(QString& Input, int&) const override {
-        const std::optional<std::u16string> Kept = input_.Edit(View(before_), View(Input));
+        const std::optional<std::u16string> Kept = input_.Edit(Units(before_), Units(Input));
         if (!Kept) {
             field_->ShowNote();
             return Invalid;
         }
-        if (View(Input) != *Kept) Input = QString::fromStdU16String(*Kept);
+        if (Units(Input) != *Kept) Input = QString::fromStdU16String(*Kept);
         return Acceptable;
     }
 
@@ -183,7 +181,7 @@ void TEditWidget::ShowText(const Text& Value) {
 }
 
 Text TEditWidget::CurrentText() {
-    return input_.Current(View(text()));
+    return input_.Current(Units(text()));
 }
 
 // A typed character: taken in its Microsoft form, or refused before it
@@ -195,13 +193,13 @@ void TEditWidget::keyPressEvent(QKeyEvent* Event) {
                          !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
                          !isReadOnly();
     if (Inserts) {
-        const std::optional<std::u16string> Taken = input_.Offer(View(Typed));
+        const std::optional<std::u16string> Taken = input_.Offer(Units(Typed));
         if (!Taken) {
             ShowNote();
             Event->accept();
             return;
         }
-        if (*Taken != View(Typed)) {
+        if (*Taken != Units(Typed)) {
             QKeyEvent Mapped(Event->type(), Event->key(), Event->modifiers(),
                              Event->nativeScanCode(), Event->nativeVirtualKey(),
                              Event->nativeModifiers(), QString::fromStdU16String(*Taken),
@@ -223,7 +221,7 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
     if (Input) ClearNote();
     if (Input && !composing_) beforeComposition_ = State();
 
-    std::optional<std::u16string> Taken = input_.Offer(View(Event->commitString()));
+    std::optional<std::u16string> Taken = input_.Offer(Units(Event->commitString()));
     if (!Taken) {
         QInputMethodEvent End;  // no preedit and no commit: the composition is over
         QLineEdit::inputMethodEvent(&End);

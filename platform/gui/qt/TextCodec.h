@@ -8,12 +8,17 @@
 
 namespace textcodec {
 
+// S's UTF-16 units, as the layer takes them.
+inline std::u16string_view Units(const QString& S) {
+    return {reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())};
+}
+
 inline QString ToQString(const Text& S) {
     return QString::fromStdU16String(ToUnicode(S));
 }
 
 inline Text ToText(const QString& S) {
-    return ToText(std::u16string_view(reinterpret_cast<const char16_t*>(S.utf16()), S.size()));
+    return ToText(Units(S));
 }
 
 }  // namespace textcodec

@@ -3,26 +3,16 @@
 // methods and pastes reach these rules.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "HexText.h"
 #include "korvel/gui/FieldInput.h"
 #include "korvel/gui/Forms.h"
 #include "korvel/gui/RefusalNote.h"
 
 namespace {
-
-std::string Hex(std::u16string_view S) {
-    std::string Out;
-    char Buf[8];
-    for (char16_t C : S) {
-        std::snprintf(Buf, sizeof Buf, "%04X ", static_cast<unsigned>(C));
-        Out += Buf;
-    }
-    return Out;
-}
 
 const std::u16string CannotHold = u"」は設定ファイルに保存できない文字です。";
 std::u16string Named(std::u16string_view C) {

@@ -2,9 +2,9 @@
 // conversion on each system, and against a code page with Windows' tables.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "HexText.h"
 #include "korvel/gui/LookAlikes.h"
 #include "korvel/gui/TextCodec.h"
 
@@ -14,26 +14,6 @@ using textcodec::ByteStandIns;
 using textcodec::CanHold;
 using textcodec::ToText;
 using textcodec::ToUnicode;
-
-std::string Hex(std::string_view Bytes) {
-    std::string Out;
-    char Buf[4];
-    for (unsigned char C : Bytes) {
-        std::snprintf(Buf, sizeof Buf, "%02X ", C);
-        Out += Buf;
-    }
-    return Out;
-}
-
-std::string Hex(std::u16string_view S) {
-    std::string Out;
-    char Buf[8];
-    for (char16_t C : S) {
-        std::snprintf(Buf, sizeof Buf, "%04X ", static_cast<unsigned>(C));
-        Out += Buf;
-    }
-    return Out;
-}
 
 TEST(TextCodec, CodePage932TextsBecomeUtf16AndComeBackByteForByte) {
     struct Case {

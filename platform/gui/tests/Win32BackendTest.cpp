@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ControlWindows.h"
+#include "HexText.h"
 #include "Look.h"
 #include "Title.h"
 #include "WindowPlacement.h"
@@ -21,17 +22,6 @@ std::ostream& operator<<(std::ostream& Out, const TBounds& B) {
 }
 
 namespace {
-
-// Bytes as hex, for messages that name a case.
-std::string Hex(const std::wstring& Wide) {
-    std::string Out;
-    char Buf[8];
-    for (wchar_t C : Wide) {
-        std::snprintf(Buf, sizeof Buf, "%04X ", static_cast<unsigned>(C));
-        Out += Buf;
-    }
-    return Out;
-}
 
 // ---- Title -----------------------------------------------------------------
 
