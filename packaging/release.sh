@@ -133,11 +133,12 @@ source_package() {
 }
 
 # The per-user installer (packaging/windows/Korvel.wxs) of the files in
-# FOLDER; its path on stdout. wixl writes the database's texts in the code page
-# that libgsf takes from WINDOWS_LANGUAGE (without it, the build machine's,
-# where Japanese has no place); msibuild then records 932 as the database's
-# code page, so that Windows reads the texts as Japanese whatever its own, and
-# the summary's template names Japanese as the package's language.
+# FOLDER; its path on stdout. wixl writes the database's texts in the code
+# page that libgsf takes from WINDOWS_LANGUAGE (without it, the build
+# machine's, where Japanese has no place, and wixl fails); msibuild then
+# records 932 as the database's code page, so that Windows reads the texts as
+# Japanese whatever its own, and the summary's template names Japanese as the
+# package's language.
 msi() {
     local folder="$1" version="$2" out="$3"
     local file="$out/Korvel-$version-x64.msi" idt
