@@ -44,6 +44,10 @@ class WindowsZipTest(unittest.TestCase):
         # Each language says where the program must not go, and why.
         self.assertIn("C:\\Program Files の中には置かないでください", japanese)
         self.assertIn("never put Korvel in C:\\Program Files", english)
+        # And what a Windows user meets first: SmartScreen, and a folder OneDrive syncs.
+        for essential in ("SmartScreen", "OneDrive"):
+            self.assertIn(essential, japanese)
+            self.assertIn(essential, english)
 
     def test_first_run_under_wine_leaves_seven_lines_beside_the_program(self):
         folder = os.path.join(self.folder, "Korvel")

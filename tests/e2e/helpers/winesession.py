@@ -41,9 +41,10 @@ LOCALE = "ja_JP.UTF-8"
 MARK = "KORVEL_WINE_SESSION"
 
 # What every wine process of a session runs with: no prompts to install Mono
-# or Gecko into a fresh prefix, no debug output.
+# or Gecko into a fresh prefix, no menu entries on the user's desktop for what
+# is installed in it, no debug output.
 SETTINGS = {"LANG": LOCALE, "LC_ALL": LOCALE, "WINEDEBUG": "-all",
-            "WINEDLLOVERRIDES": "mscoree,mshtml="}
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
 
 BOOT_WAIT = 300.0
 END_WAIT = 30.0
