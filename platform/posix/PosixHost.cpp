@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "HeldFileWait.h"
 #include "PosixCalls.h"
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
@@ -47,6 +49,12 @@ PosixCalls PosixCalls::Real() {
         ::fdopendir,
         ::readdir,
         ::closedir,
+        [](unsigned Milliseconds) {
+            timespec Left{static_cast<time_t>(Milliseconds / 1000),
+                          static_cast<long>(Milliseconds % 1000) * 1'000'000};
+            while (::nanosleep(&Left, &Left) != 0 && errno == EINTR) {
+            }
+        },
     };
 }
 
@@ -187,12 +195,33 @@ struct SaveTarget {
     struct stat Former {};
 };
 
+// How the lock of the file to be replaced was had.
+enum class Locked { AtOnce, AfterWaiting, No };
+
+// Locks the settings file open as F. While another save holds the lock, waits
+// for it to end, bounded by Wait (polling: a lock cannot be waited for with a
+// time limit); a lock that cannot be had otherwise is not waited for.
+Locked LockWaiting(int F, HeldFileWait& Wait) {
+    const PosixCalls& Sys = SystemCalls();
+    for (bool Waited = false;;) {
+        if (Sys.Flock(F, LOCK_EX | LOCK_NB) == 0)
+            return Waited ? Locked::AfterWaiting : Locked::AtOnce;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Locked::No;
+        const std::chrono::milliseconds Pause = Wait.Next();
+        if (Pause.count() == 0) return Locked::No;
+        Sys.Pause(static_cast<unsigned>(Pause.count()));
+        Waited = true;
+    }
+}
+
 // Resolves the target: the former file at Named (through its links), or the
 // place of a new one. The former file is opened through the path, for
 // writing and without creating it, so that the kernel's own checks decide
 // whether this user may write it (permissions, links planted by others), and
 // only the file this open reached is ever replaced. Its lock keeps a second
-// program from saving it meanwhile, as for a file held open.
+// program from saving it meanwhile: a save that finds it locked waits for the
+// other save to end (HeldFileWait), then replaces what that one put in place.
 bool ResolveTarget(const std::string& Named, SaveTarget& T) {
     const PosixCalls& Sys = SystemCalls();
     auto Place = [&T] {
@@ -201,9 +230,11 @@ bool ResolveTarget(const std::string& Named, SaveTarget& T) {
         T.Base = Slash == std::string::npos ? T.Path : T.Path.substr(Slash + 1);
         return true;
     };
-    // A save that finishes between our open and our lock puts a new file in
-    // place; the next round opens that one.
-    for (int Round = 0; Round < 8; ++Round) {
+    HeldFileWait Wait;
+    // A save that finishes between our open and our lock, or while we wait
+    // for its lock, puts a new file in place; the next round opens that one.
+    // Rounds that waited are bounded by the wait, the others by their count.
+    for (int Round = 0; Round < 8;) {
         T.Path = Named;
         struct stat St;
         if (Sys.Lstat(Named.c_str(), &St) != 0) return errno == ENOENT && Place();  // a new file
@@ -212,10 +243,14 @@ bool ResolveTarget(const std::string& Named, SaveTarget& T) {
         if (!FollowLinks(T.Path) || Sys.Lstat(T.Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
             return false;
         Fd F(Sys.Open(Named.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
-        if (F.Get() < 0 || Sys.Fstat(F.Get(), &T.Former) != 0 || !S_ISREG(T.Former.st_mode) ||
-            Sys.Flock(F.Get(), LOCK_EX | LOCK_NB) != 0)
+        if (F.Get() < 0 || Sys.Fstat(F.Get(), &T.Former) != 0 || !S_ISREG(T.Former.st_mode))
             return false;
-        if (!StillNamedBy(F.Get(), T.Path)) continue;
+        const Locked L = LockWaiting(F.Get(), Wait);
+        if (L == Locked::No) return false;
+        if (!StillNamedBy(F.Get(), T.Path)) {
+            if (L == Locked::AtOnce) ++Round;
+            continue;
+        }
         T.File.Reset(F.Release());
         return Place();
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "HeldFileWait.h"
 #include "WindowsCalls.h"
 #include "korvel/platform/Exception.h"
 #include "korvel/platform/Host.h"
@@ -68,10 +70,17 @@ WindowsCalls& SystemCalls() {
 
 namespace {
 
-// How often, and how far apart, a save or load tries a file that another
-// program holds open: a virus scanner or an indexer lets go within moments.
-constexpr int Attempts = 10;
-constexpr DWORD PauseMs = 50;
+// How many names a save tries for its temporary file before it gives up.
+constexpr int NameTries = 10;
+
+// The pause before the next attempt at a file another program holds, or
+// false once the save or load has waited as long as it may (HeldFileWait).
+bool PauseBeforeNextTry(HeldFileWait& Wait) {
+    const std::chrono::milliseconds Pause = Wait.Next();
+    if (Pause.count() == 0) return false;
+    SystemCalls().Pause(static_cast<DWORD>(Pause.count()));
+    return true;
+}
 
 bool HeldByAnother(DWORD Error) {
     return Error == ERROR_SHARING_VIOLATION || Error == ERROR_LOCK_VIOLATION ||
@@ -127,15 +136,18 @@ private:
     HANDLE value_;
 };
 
-// Opens through Open, trying again for a moment while another program holds the file.
+// Opens through Open, trying again while another program holds the file, as
+// long as Wait allows. A failure leaves its error as the last error.
 template <typename OpenCall>
-HANDLE OpenRetrying(OpenCall Open) {
-    for (int Attempt = 1;; ++Attempt) {
+HANDLE OpenRetrying(HeldFileWait& Wait, OpenCall Open) {
+    for (;;) {
         const HANDLE H = Open();
-        if (H != INVALID_HANDLE_VALUE || Attempt == Attempts ||
-            ::GetLastError() != ERROR_SHARING_VIOLATION)
+        if (H != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION) return H;
+        const DWORD Error = ::GetLastError();
+        if (!PauseBeforeNextTry(Wait)) {
+            ::SetLastError(Error);
             return H;
-        SystemCalls().Pause(PauseMs);
+        }
     }
 }
 
@@ -252,9 +264,10 @@ void Discard(Handle& Temp) {
 // Not proof against a failure part-way, which is why it is only the fallback.
 // Nothing changes unless the file is open and the first piece in hand. Other
 // programs may read meanwhile; none may write.
-void WriteInPlace(const Text& Path, const std::wstring& Target, ByteSource& Source) {
+void WriteInPlace(const Text& Path, const std::wstring& Target, ByteSource& Source,
+                  HeldFileWait& Wait) {
     const WindowsCalls& Sys = SystemCalls();
-    Handle F(OpenRetrying([&] {
+    Handle F(OpenRetrying(Wait, [&] {
         return Sys.Create(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL);
     }));
@@ -276,7 +289,8 @@ public:
     std::string ReadFile(const Text& Path) override {
         const std::wstring Native = ToHostPath(Path);
         // Other programs may read meanwhile; none may write.
-        Handle F(OpenRetrying([&] {
+        HeldFileWait Wait;
+        Handle F(OpenRetrying(Wait, [&] {
             return SystemCalls().Create(Native.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                         OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
@@ -329,9 +343,11 @@ public:
         // system's own checks decide whether this user may write it (its
         // read-only attribute, its access list), and a program that holds it
         // without sharing its writing makes the save wait, then fail. Closed
-        // again at once: an open file cannot be renamed over.
+        // again at once: an open file cannot be renamed over. Every wait of
+        // one save counts against one bound.
         const WindowsCalls& Sys = SystemCalls();
-        if (Exists && !Handle(OpenRetrying([&] {
+        HeldFileWait Wait;
+        if (Exists && !Handle(OpenRetrying(Wait, [&] {
                            return Sys.Create(Target.c_str(), GENERIC_WRITE,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
@@ -343,8 +359,8 @@ public:
         const DWORD Access = GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
         HANDLE Created = INVALID_HANDLE_VALUE;
         DWORD CreateError = ERROR_SUCCESS;
-        for (int Attempt = 0; Attempt < Attempts && Created == INVALID_HANDLE_VALUE; ++Attempt) {
-            Created = OpenRetrying([&] {
+        for (int Try = 0; Try < NameTries && Created == INVALID_HANDLE_VALUE; ++Try) {
+            Created = OpenRetrying(Wait, [&] {
                 return Sys.Create(UniqueTempName(Target).c_str(), Access, 0, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL);
             });
@@ -355,7 +371,7 @@ public:
         if (!Temp.Valid()) {
             // A folder that takes no new file, with a file the user may write.
             if (Exists && CreateError == ERROR_ACCESS_DENIED)
-                return WriteInPlace(Path, Target, Source);
+                return WriteInPlace(Path, Target, Source, Wait);
             throw EFCreateError::CannotCreate(Path);
         }
 
@@ -376,13 +392,9 @@ public:
         }
         if (!Written || !Sys.Flush(Temp.Get())) Fail(EWriteError::WriteFailed());
 
-        bool Renamed = false;
-        for (int Attempt = 1; !Renamed; ++Attempt) {
-            Renamed = Sys.RenameOver(Temp.Get(), Target.c_str());
-            if (!Renamed && (Attempt == Attempts || !HeldByAnother(::GetLastError())))
+        while (!Sys.RenameOver(Temp.Get(), Target.c_str()))
+            if (!HeldByAnother(::GetLastError()) || !PauseBeforeNextTry(Wait))
                 Fail(EFCreateError::CannotCreate(Path));
-            if (!Renamed) Sys.Pause(PauseMs);
-        }
         // The new file is in place whatever happens now.
         Temp.Close();
         RemoveLeftovers(Target);

@@ -1,13 +1,18 @@
 // Whole programs on Windows: a save killed at any moment (TerminateProcess)
-// leaves the settings file holding one complete version; a program in a
-// Japanese folder keeps its settings beside itself; a program whose path code
-// page 932 cannot hold says so and touches no file.
+// leaves the settings file holding one complete version; programs saving at
+// once, or a program holding the file, make a save wait, bounded, never mix;
+// a program in a Japanese folder keeps its settings beside itself; a program
+// whose path code page 932 cannot hold says so and touches no file.
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <random>
 
 #include "Process.h"
 #include "Reliability.h"
+#include "SaverLists.h"
 
 namespace {
 
@@ -98,6 +103,82 @@ TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
     EXPECT_LE(Entries(Dir.Path()).size(), 3u);
     P.Save();
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+}
+
+// Programs saving the same file at the same moment, round after round, each
+// its own list: a save that meets another one waits for it, so every save
+// succeeds; the file is one list whole during and after every round, and no
+// temporary file is left.
+TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
+    const struct { int Programs, Rounds; } Cases[] = {{2, 50}, {4, 30}};
+    for (const auto& C : Cases) {
+        const std::string Tag = std::to_string(C.Programs) + " programs";
+        std::vector<std::string> Versions;
+        for (int Which = 0; Which < C.Programs; ++Which)
+            Versions.push_back(model::WriteLines(SaverList(Which)));
+        Dir.Write("tool.ini", Versions[0]);
+        auto IsAVersion = [&](const std::string& Bytes) {
+            return std::find(Versions.begin(), Versions.end(), Bytes) != Versions.end();
+        };
+
+        std::vector<std::unique_ptr<Process>> Savers;
+        for (int Which = 0; Which < C.Programs; ++Which)
+            Savers.push_back(std::make_unique<Process>(
+                Helper,
+                L"rounds \"" + ToFsPath(Dir.Path()).wstring() + L"\" " + std::to_wstring(Which)));
+        for (auto& S : Savers) ASSERT_EQ(S->Read(1), "r") << Tag;
+        int Failed = 0;
+        for (int Round = 0; Round < C.Rounds; ++Round) {
+            for (auto& S : Savers) ASSERT_TRUE(S->Write("g")) << Tag;
+            const std::string During = Host::Default().ReadFile(Path);
+            ASSERT_TRUE(IsAVersion(During)) << Tag << ", round " << Round << ": a read saw "
+                                            << During.size() << " bytes that are no list";
+            for (auto& S : Savers) {
+                const std::string Answer = S->Read(1);
+                ASSERT_FALSE(Answer.empty()) << Tag << ": a saver ended";
+                Failed += Answer != "0";
+            }
+            ASSERT_TRUE(IsAVersion(Dir.Read("tool.ini"))) << Tag << ", round " << Round;
+        }
+        for (auto& S : Savers) {
+            S->Write("s");
+            EXPECT_EQ(S->Wait(), 0u) << Tag;
+        }
+        EXPECT_EQ(Failed, 0) << Tag << ": failed saves out of " << C.Programs * C.Rounds;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Tag;
+    }
+}
+
+// A program that reads the settings file, and holds it open meanwhile: a save
+// waits for it. Held a moment, the save goes ahead once it lets go; held by a
+// program that never lets go, the save gives up at the bound, and the former
+// file is as it was. The temporary file is removed either way.
+TEST_F(SettingsFolder, ASaveWaitsForAReaderHoldingTheFileUpToTheBound) {
+    const model::Lines Former = {"Left=1", "Top=2"}, Newer = {"header", "Left=10"};
+    const struct {
+        const char* Name;
+        const wchar_t* HoldMs;  // 0: never let go
+        bool Saved;
+    } Cases[] = {
+        {"held for a second", L"1000", true},
+        {"held by a program that never lets go", L"0", false},
+    };
+    for (const auto& C : Cases) {
+        Dir.Write("tool.ini", model::WriteLines(Former));
+        Fill(Newer);
+        Process Reader(Helper, L"hold \"" + ToFsPath(Path).wstring() + L"\" " + C.HoldMs);
+        ASSERT_EQ(Reader.Read(1), "r") << C.Name;
+
+        auto Save = std::async(std::launch::async, [&] { return Outcome([&] { P.Save(); }); });
+        // Far beyond the bound: a save still waiting then would wait on without end.
+        if (Save.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            Reader.Kill();
+            ADD_FAILURE() << C.Name << ": the save waited on without end";
+        }
+        EXPECT_EQ(Save.get(), C.Saved ? model::Ok() : model::CannotCreate(Path)) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(C.Saved ? Newer : Former)) << C.Name;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
+    }
 }
 
 // 設定テスト\ツール.exe keeps its settings in 設定テスト\ツール.ini.

@@ -4,6 +4,7 @@
 // were, and raise the error it promises, word for word.
 #include <filesystem>
 
+#include "HeldFileWait.h"
 #include "Reliability.h"
 #include "WindowsCalls.h"
 
@@ -22,12 +23,24 @@ public:
     Faults() {
         Calls = 0;
         Pauses = 0;
-        SystemCalls().Pause = [](DWORD) { ++Pauses; };
+        Waited = 0;
+        SystemCalls().Pause = [](DWORD Milliseconds) {
+            ++Pauses;
+            Waited += Milliseconds;
+        };
     }
     ~Faults() { SystemCalls() = WindowsCalls::Real(); }
     WindowsCalls& Use() { return SystemCalls(); }
-    static inline int Calls = 0;   // how often the replaced call ran
-    static inline int Pauses = 0;  // how often the host waited to try again
+    static inline int Calls = 0;    // how often the replaced call ran
+    static inline int Pauses = 0;   // how often the host waited to try again
+    static inline long Waited = 0;  // for how many milliseconds in all
+
+    // Whether the host waited as a case expects: Pauses tries after the first,
+    // or WholeBound: as many as add up to the bound.
+    static constexpr int WholeBound = -1;
+    static bool WaitedAsExpected(int Expected) {
+        return Expected == WholeBound ? Waited == HeldFileWait::Bound.count() : Pauses == Expected;
+    }
 };
 
 BOOL Failing(DWORD Error) {
@@ -111,7 +124,7 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         const char* Name;
         void (*Install)(WindowsCalls&);
         model::Outcome Expected;  // an empty Error: the save succeeds
-        int Pauses;               // tries after the first
+        int Pauses;               // tries after the first, or Faults::WholeBound
     };
     const Case Cases[] = {
         {"every temporary name taken", [](WindowsCalls& C) { C.Create = CreateTempAlwaysTaken; },
@@ -127,7 +140,7 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::CannotCreate(Path), 0},
         {"file held by another program throughout",
          [](WindowsCalls& C) { C.RenameOver = RenameHeldThroughout; }, model::CannotCreate(Path),
-         9},
+         Faults::WholeBound},
         // These are no failures: the save goes ahead.
         {"a folder that refuses new files: the file written in place",
          [](WindowsCalls& C) { C.Create = CreateTempDenied; }, model::Ok(), 0},
@@ -143,15 +156,14 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
     for (const Case& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
         model::Outcome Got;
-        int Pauses = 0;
         {
             Faults F;
             C.Install(F.Use());
             Got = Outcome([&] { P.Save(); });
-            Pauses = Faults::Pauses;
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_EQ(Pauses, C.Pauses) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
+            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
         EXPECT_EQ(Dir.Read("tool.ini"),
                   model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
             << C.Name;
@@ -171,22 +183,21 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
         {"file cannot be opened", [](WindowsCalls& C) { C.Create = OpenForReadingDenied; },
          model::CannotOpen(Path), 0},
         {"file held by a writer throughout", [](WindowsCalls& C) { C.Create = OpenForReadingHeld; },
-         model::CannotOpen(Path), 9},
+         model::CannotOpen(Path), Faults::WholeBound},
         {"read fails half-way", [](WindowsCalls& C) { C.Read = ReadFailsHalfWay; },
          model::CannotOpen(Path), 0},
     };
     for (const Case& C : Cases) {
         Fill(Newer);
         model::Outcome Got;
-        int Pauses = 0;
         {
             Faults F;
             C.Install(F.Use());
             Got = Outcome([&] { P.Load(); });
-            Pauses = Faults::Pauses;
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_EQ(Pauses, C.Pauses) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
+            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }
