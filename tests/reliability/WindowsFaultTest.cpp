@@ -106,6 +106,28 @@ HANDLE OpenForReadingDenied(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
 HANDLE OpenForReadingHeld(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
     return FailingOpen(ERROR_SHARING_VIOLATION);
 }
+DWORD AttributesDenied(const wchar_t*) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_FILE_ATTRIBUTES;
+}
+// The new file's attributes (FileBasicInfo) cannot be set; its removal still works.
+BOOL SetBasicInfoFails(HANDLE F, FILE_INFO_BY_HANDLE_CLASS Class, void* Info, DWORD Size) {
+    return Class == FileBasicInfo ? Failing(ERROR_ACCESS_DENIED)
+                                  : Real.SetInformation(F, Class, Info, Size);
+}
+BOOL RemovalThroughHandleFails(HANDLE F, FILE_INFO_BY_HANDLE_CLASS Class, void* Info, DWORD Size) {
+    return Class == FileDispositionInfo ? Failing(ERROR_ACCESS_DENIED)
+                                        : Real.SetInformation(F, Class, Info, Size);
+}
+BOOL SetEndFails(HANDLE) {
+    return Failing(ERROR_IO_DEVICE);
+}
+HANDLE FindFirstFails(const wchar_t*, WIN32_FIND_DATAW*) {
+    return FailingOpen(ERROR_ACCESS_DENIED);
+}
+BOOL DeleteFails(const wchar_t*) {
+    return Failing(ERROR_ACCESS_DENIED);
+}
 BOOL ReadFailsHalfWay(HANDLE F, void* Buffer, DWORD, DWORD* Done) {
     return Faults::Calls++ == 0 ? Real.Read(F, Buffer, 3, Done) : Failing(ERROR_IO_DEVICE);
 }
@@ -127,7 +149,18 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         int Pauses;               // tries after the first, or Faults::WholeBound
     };
     const Case Cases[] = {
+        {"the former file's attributes cannot be read",
+         [](WindowsCalls& C) { C.Attributes = AttributesDenied; }, model::CannotCreate(Path), 0},
         {"every temporary name taken", [](WindowsCalls& C) { C.Create = CreateTempAlwaysTaken; },
+         model::CannotCreate(Path), 0},
+        {"the new file's attributes cannot be set",
+         [](WindowsCalls& C) { C.SetInformation = SetBasicInfoFails; }, model::CannotCreate(Path),
+         0},
+        {"in place: the file cannot be emptied",
+         [](WindowsCalls& C) {
+             C.Create = CreateTempDenied;
+             C.SetEnd = SetEndFails;
+         },
          model::CannotCreate(Path), 0},
         {"first write fails (a full disk)", [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; },
          model::WriteFailed(), 0},
@@ -152,6 +185,8 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::Ok(), 2},
         {"closing once renamed reports a failure", [](WindowsCalls& C) { C.Close = CloseFails; },
          model::Ok(), 0},
+        {"folder cannot be listed for leftovers",
+         [](WindowsCalls& C) { C.FindFirst = FindFirstFails; }, model::Ok(), 0},
     };
     for (const Case& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
@@ -170,6 +205,31 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
     }
+}
+
+// A temporary file that cannot be removed after a failed write stays; a
+// leftover that cannot be deleted stays too, and the save that finds it still
+// succeeds; the next save that can removes it.
+TEST_F(WindowsFaultTest, ATemporaryFileThatCannotBeRemovedIsRemovedByALaterSave) {
+    {
+        Faults F;
+        F.Use().Write = WriteFailsAtOnce;
+        F.Use().SetInformation = RemovalThroughHandleFails;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    }
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former));
+    const auto Left = Entries(Dir.Path());
+    ASSERT_EQ(Left.size(), 2u);
+    EXPECT_EQ(Left[0].rfind(".tool.ini.", 0), 0u) << Left[0];
+    {
+        Faults F;
+        F.Use().Delete = DeleteFails;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    }
+    EXPECT_EQ(Entries(Dir.Path()), Left);
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Newer));
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
 }
 
 TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
