@@ -202,12 +202,7 @@ bool Refused(int Error) {
 }  // namespace
 
 void PosixHost::WriteFile(const Text& Path, std::string_view Bytes) {
-    // The whole file as a single piece.
-    struct Whole final : ByteSource {
-        std::string_view Bytes;
-        std::string_view Next() override { return std::exchange(Bytes, std::string_view()); }
-    } Source;
-    Source.Bytes = Bytes;
+    WholeBytes Source(Bytes);
     WriteFileFrom(Path, Source);
 }
 

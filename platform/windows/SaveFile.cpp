@@ -6,7 +6,6 @@
 // written in place instead. Every wait for a file another program holds, in
 // one save, counts against one bound (HeldFileWait).
 #include <string>
-#include <utility>
 
 #include "TemporaryFile.h"
 #include "WindowsFiles.h"
@@ -73,12 +72,7 @@ void WriteInPlace(const Text& Path, const std::wstring& Target, ByteSource& Sour
 }  // namespace
 
 void WindowsHost::WriteFile(const Text& Path, std::string_view Bytes) {
-    // The whole file as a single piece.
-    struct Whole final : ByteSource {
-        std::string_view Bytes;
-        std::string_view Next() override { return std::exchange(Bytes, std::string_view()); }
-    } Source;
-    Source.Bytes = Bytes;
+    WholeBytes Source(Bytes);
     WriteFileFrom(Path, Source);
 }
 

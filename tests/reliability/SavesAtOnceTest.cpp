@@ -13,7 +13,6 @@
 #include <future>
 
 #include "Reliability.h"
-#include "SaverLists.h"
 
 namespace {
 
@@ -45,14 +44,19 @@ void Start(Child& C, Function Body) {
     }
 }
 
-// A program that saves its own list each time it is told to go ("g" on its
-// first pipe) until told to stop ("s"), and answers each save "0" (saved) or
-// "1" (failed) on the second.
+// A program that saves its own list each time it is told to go, until told
+// to stop, and answers each save on a pipe of its own.
 struct Saver : Child {
-    int Go[2] = {-1, -1}, Done[2] = {-1, -1};
+    int ToIt[2] = {-1, -1}, FromIt[2] = {-1, -1};
     ~Saver() {
-        for (int F : {Go[0], Go[1], Done[0], Done[1]})
+        for (int F : {ToIt[0], ToIt[1], FromIt[0], FromIt[1]})
             if (F >= 0) ::close(F);
+    }
+    void Go() { (void)!::write(ToIt[1], "g", 1); }
+    void Stop() { (void)!::write(ToIt[1], "s", 1); }
+    char Answer() {
+        char A = 0;
+        return ::read(FromIt[0], &A, 1) == 1 ? A : 0;
     }
 };
 
@@ -101,46 +105,31 @@ TEST_F(SettingsFolder, TwoProcessesSavingAtOnceNeverMixTheirVersions) {
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
 }
 
+// Programs saving the same file at the same moment, round after round, each
+// its own list: a save that meets another one waits for it, so every save
+// succeeds; the file is one list whole during and after every round, and no
+// temporary file is left.
 TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
     const struct { int Programs, Rounds; } Cases[] = {{2, 50}, {4, 30}};
     for (const auto& C : Cases) {
         const std::string Tag = std::to_string(C.Programs) + " programs";
-        std::vector<std::string> Versions;
-        for (int Which = 0; Which < C.Programs; ++Which)
-            Versions.push_back(model::WriteLines(SaverList(Which)));
-        Dir.Write("tool.ini", Versions[0]);
-        auto IsAVersion = [&](const std::string& Bytes) {
-            return std::find(Versions.begin(), Versions.end(), Bytes) != Versions.end();
-        };
-
+        Dir.Write("tool.ini", model::WriteLines(SaverList(0)));
         std::vector<Saver> Savers(static_cast<size_t>(C.Programs));
         for (int Which = 0; Which < C.Programs; ++Which) {
             Saver& S = Savers[static_cast<size_t>(Which)];
-            ASSERT_EQ(::pipe(S.Go), 0);
-            ASSERT_EQ(::pipe(S.Done), 0);
+            ASSERT_EQ(::pipe(S.ToIt), 0);
+            ASSERT_EQ(::pipe(S.FromIt), 0);
             Start(S, [&] {
                 Fill(SaverList(Which));
-                for (char Go; ::read(S.Go[0], &Go, 1) == 1 && Go == 'g';) {
+                for (char Go; ::read(S.ToIt[0], &Go, 1) == 1 && Go == 'g';) {
                     const bool Saved = Outcome([&] { P.Save(); }) == model::Ok();
-                    (void)!::write(S.Done[1], Saved ? "0" : "1", 1);
+                    (void)!::write(S.FromIt[1], Saved ? "0" : "1", 1);
                 }
             });
         }
-        int Failed = 0;
-        for (int Round = 0; Round < C.Rounds; ++Round) {
-            for (Saver& S : Savers) ASSERT_EQ(::write(S.Go[1], "g", 1), 1);
-            const std::string During = Dir.Read("tool.ini");
-            ASSERT_TRUE(IsAVersion(During)) << Tag << ", round " << Round << ": a read saw "
-                                            << During.size() << " bytes that are no list";
-            for (Saver& S : Savers) {
-                char Answer = '?';
-                ASSERT_EQ(::read(S.Done[0], &Answer, 1), 1) << Tag << ": a saver ended";
-                Failed += Answer != '0';
-            }
-            ASSERT_TRUE(IsAVersion(Dir.Read("tool.ini"))) << Tag << ", round " << Round;
-        }
+        const int Failed = SaveInRounds(Savers, C.Rounds, Path);
         for (Saver& S : Savers) {
-            ASSERT_EQ(::write(S.Go[1], "s", 1), 1);
+            S.Stop();
             const int Status = S.Wait();
             EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Tag;
         }

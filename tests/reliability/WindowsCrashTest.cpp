@@ -12,7 +12,6 @@
 
 #include "Process.h"
 #include "Reliability.h"
-#include "SaverLists.h"
 
 namespace {
 
@@ -110,39 +109,29 @@ TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
 // succeeds; the file is one list whole during and after every round, and no
 // temporary file is left.
 TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
+    // The helper's "rounds": "g" makes it save, its answer is "0" or "1".
+    struct Saver {
+        std::unique_ptr<Process> Program;
+        void Go() { Program->Write("g"); }
+        char Answer() {
+            const std::string A = Program->Read(1);
+            return A.empty() ? 0 : A[0];
+        }
+    };
     const struct { int Programs, Rounds; } Cases[] = {{2, 50}, {4, 30}};
     for (const auto& C : Cases) {
         const std::string Tag = std::to_string(C.Programs) + " programs";
-        std::vector<std::string> Versions;
+        Dir.Write("tool.ini", model::WriteLines(SaverList(0)));
+        std::vector<Saver> Savers;
         for (int Which = 0; Which < C.Programs; ++Which)
-            Versions.push_back(model::WriteLines(SaverList(Which)));
-        Dir.Write("tool.ini", Versions[0]);
-        auto IsAVersion = [&](const std::string& Bytes) {
-            return std::find(Versions.begin(), Versions.end(), Bytes) != Versions.end();
-        };
-
-        std::vector<std::unique_ptr<Process>> Savers;
-        for (int Which = 0; Which < C.Programs; ++Which)
-            Savers.push_back(std::make_unique<Process>(
-                Helper,
-                L"rounds \"" + ToFsPath(Dir.Path()).wstring() + L"\" " + std::to_wstring(Which)));
-        for (auto& S : Savers) ASSERT_EQ(S->Read(1), "r") << Tag;
-        int Failed = 0;
-        for (int Round = 0; Round < C.Rounds; ++Round) {
-            for (auto& S : Savers) ASSERT_TRUE(S->Write("g")) << Tag;
-            const std::string During = Host::Default().ReadFile(Path);
-            ASSERT_TRUE(IsAVersion(During)) << Tag << ", round " << Round << ": a read saw "
-                                            << During.size() << " bytes that are no list";
-            for (auto& S : Savers) {
-                const std::string Answer = S->Read(1);
-                ASSERT_FALSE(Answer.empty()) << Tag << ": a saver ended";
-                Failed += Answer != "0";
-            }
-            ASSERT_TRUE(IsAVersion(Dir.Read("tool.ini"))) << Tag << ", round " << Round;
-        }
-        for (auto& S : Savers) {
-            S->Write("s");
-            EXPECT_EQ(S->Wait(), 0u) << Tag;
+            Savers.push_back(
+                {std::make_unique<Process>(Helper, L"rounds \"" + ToFsPath(Dir.Path()).wstring() +
+                                                       L"\" " + std::to_wstring(Which))});
+        for (Saver& S : Savers) ASSERT_EQ(S.Program->Read(1), "r") << Tag;
+        const int Failed = SaveInRounds(Savers, C.Rounds, Path);
+        for (Saver& S : Savers) {
+            S.Program->Write("s");
+            EXPECT_EQ(S.Program->Wait(), 0u) << Tag;
         }
         EXPECT_EQ(Failed, 0) << Tag << ": failed saves out of " << C.Programs * C.Rounds;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Tag;
