@@ -119,6 +119,37 @@ class WindowTest(WindowCases, case.ProgramTestCase):
                 self.assertEqual(p.wait_exit(), 0)
                 self.assertEqual(p.read_ini(), seven_lines(moved))
 
+    def test_two_windows_of_one_folder_ended_together_both_save_without_an_error(self):
+        # Started twice from one folder (two clicks on the icon), then the
+        # session ends: both save the same file at once, and the later save
+        # waits for the earlier one instead of refusing. Other tools' entries
+        # beside the seven lines make each save long enough for the two to meet.
+        others = [f"Other{i}={'x' * 40}" for i in range(30000)]
+        tail = "".join(line + "\r\n" for line in others).encode("cp932")
+        for round in range(3):
+            with self.subTest(round=round):
+                first = self.program()
+                first.write_ini(*seven_lines(DESIGNED).decode("cp932").split("\r\n")[:-1], *others)
+                first.start()
+                a = first.window()
+                second = self.program(folder=first.folder).start()
+                b = d.wait_for("the second window", lambda: [
+                    w for w in self.desktop.windows_named("FrameForm") if w != a])[0]
+                self.desktop.move_resize(a, 31, 41, 451, 341)
+                self.desktop.move_resize(b, 301, 221, 461, 351)
+                frames = [self.desktop.wait_still(a), self.desktop.wait_still(b)]
+                self.assertNotEqual(frames[0], frames[1])
+                os.kill(first.proc.pid, signal.SIGTERM)
+                os.kill(second.proc.pid, signal.SIGTERM)
+                d.wait_for("both to end, or an error box", lambda: self.desktop.windows_named(
+                    "korvel") or not (first.running() or second.running()))
+                self.assertEqual(self.desktop.windows_named("korvel"), [], "an error box")
+                self.assertEqual((first.wait_exit(), second.wait_exit()), (0, 0))
+                self.assertIn(first.read_ini(), [seven_lines(f) + tail for f in frames])
+                self.assertEqual(sorted(os.listdir(first.folder)),
+                                 ["korvel", "korvel.ini", "korvel.log"])
+                first.remove()
+
     # ---- text -----------------------------------------------------------
 
     def test_japanese_typed_into_the_field_is_saved_as_code_page_932(self):

@@ -246,6 +246,38 @@ class WindowsTest(WindowCases, case.ProgramTestCase):
                 self.assertEqual(p.wait_exit(), 0)
                 self.assertEqual(p.read_ini(), seven_lines(moved))
 
+    def test_two_windows_of_one_folder_closed_together_both_save_without_an_error(self):
+        # Started twice from one folder, then both closed at once: both save
+        # the same file at the same moment, and the later save waits for the
+        # earlier one instead of refusing. Other tools' entries beside the
+        # seven lines make each save long enough for the two to meet.
+        others = [f"Other{i}={'x' * 40}" for i in range(30000)]
+        tail = "".join(line + "\r\n" for line in others).encode("cp932")
+        for round in range(2):
+            with self.subTest(round=round):
+                first = self.program()
+                first.write_ini(*seven_lines(DESIGNED).decode("cp932").split("\r\n")[:-1],
+                                *others)
+                first.start()
+                x = first.window()
+                self.desktop.move_resize(x, 301, 222, 555, 444)
+                d.wait_for("the move", lambda: self.wine.frame()[0] != DESIGNED)
+                moved = self.wine.wait_still()[0]
+                # The second opens where the file says, as the first has not saved yet.
+                second = self.program(folder=first.folder).start()
+                d.wait_for("the second window",
+                           lambda: len(self.desktop.windows_named("FrameForm")) == 2)
+                self.assertEqual(self.wine.probe("closeall", "FrameForm"), ["2"])
+                d.wait_for("both to end, or an error box", lambda: self.wine.box(
+                    "Korvel") or not (first.running() or second.running()), timeout=60)
+                self.assertIsNone(self.wine.box("Korvel"), "an error box")
+                self.assertEqual((first.wait_exit(), second.wait_exit()), (0, 0))
+                self.assertIn(first.read_ini(), [seven_lines(moved) + tail,
+                                                 seven_lines(DESIGNED) + tail])
+                self.assertEqual(sorted(os.listdir(first.folder)),
+                                 ["Korvel.exe", "Korvel.ini", "korvel.log"])
+                first.remove()
+
     # ---- folders --------------------------------------------------------
 
     def test_a_japanese_folder_name_shows_in_the_panels_and_holds_the_file(self):
