@@ -14,7 +14,7 @@ from e2e.helpers import case
 from e2e.helpers import desktop as d
 from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_line_texts,
                                   seven_lines)
-from e2e.window_cases import WindowCases, check_maximized_round_trip
+from e2e.window_cases import WindowCases, check_maximized_round_trip, with_long_file
 
 
 class WindowTest(WindowCases, case.ProgramTestCase):
@@ -124,12 +124,9 @@ class WindowTest(WindowCases, case.ProgramTestCase):
         # session ends: both save the same file at once, and the later save
         # waits for the earlier one instead of refusing. Other tools' entries
         # beside the seven lines make each save long enough for the two to meet.
-        others = [f"Other{i}={'x' * 40}" for i in range(30000)]
-        tail = "".join(line + "\r\n" for line in others).encode("cp932")
         for round in range(3):
             with self.subTest(round=round):
-                first = self.program()
-                first.write_ini(*seven_lines(DESIGNED).decode("cp932").split("\r\n")[:-1], *others)
+                first, tail = with_long_file(self)
                 first.start()
                 a = first.window()
                 second = self.program(folder=first.folder).start()

@@ -18,7 +18,7 @@ from e2e.helpers import desktop as d
 from e2e.helpers import wine as w
 from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, EXE_CAPTION, FIELD_CAPTION, FONT,
                                   HEADER, INI_CAPTION, NOTE, refusal_note, seven_lines)
-from e2e.window_cases import WindowCases
+from e2e.window_cases import WindowCases, with_long_file
 
 PROBE = None
 
@@ -251,18 +251,12 @@ class WindowsTest(WindowCases, case.ProgramTestCase):
         # the same file at the same moment, and the later save waits for the
         # earlier one instead of refusing. Other tools' entries beside the
         # seven lines make each save long enough for the two to meet.
-        others = [f"Other{i}={'x' * 40}" for i in range(30000)]
-        tail = "".join(line + "\r\n" for line in others).encode("cp932")
         for round in range(2):
             with self.subTest(round=round):
-                first = self.program()
-                first.write_ini(*seven_lines(DESIGNED).decode("cp932").split("\r\n")[:-1],
-                                *others)
+                first, tail = with_long_file(self)
                 first.start()
                 x = first.window()
-                self.desktop.move_resize(x, 301, 222, 555, 444)
-                d.wait_for("the move", lambda: self.wine.frame()[0] != DESIGNED)
-                moved = self.wine.wait_still()[0]
+                moved = self.moved(x, (301, 222, 555, 444), away_from=DESIGNED)
                 # The second opens where the file says, as the first has not saved yet.
                 second = self.program(folder=first.folder).start()
                 d.wait_for("the second window",

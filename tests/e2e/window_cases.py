@@ -2,7 +2,7 @@
 Linux (test_window) and Korvel.exe under wine (test_windows). Each build's
 test case says how a frame is read (frame, settled); the cases are the same."""
 from e2e.helpers import desktop as d
-from e2e.helpers.expected import DESIGNED, ENTRY, HEADER, seven_lines
+from e2e.helpers.expected import DESIGNED, ENTRY, HEADER, seven_line_texts, seven_lines
 
 
 class WindowCases:
@@ -43,6 +43,16 @@ class WindowCases:
         self.assertEqual(self.frame(w), (-1, 100, 400, 300))
         self.close_and_wait(p, w)
         self.assertEqual(p.entries()["Left"], "-1")
+
+
+def with_long_file(test):
+    """test.program() with the seven lines of a first run and, after them,
+    other tools' entries that make each save long enough for two saves to
+    meet; and the bytes of those entries, which every save keeps."""
+    others = [f"Other{i}={'x' * 40}" for i in range(30000)]
+    p = test.program()
+    p.write_ini(*seven_line_texts(DESIGNED), *others)
+    return p, "".join(line + "\r\n" for line in others).encode("cp932")
 
 
 def check_maximized_round_trip(test, stored, elsewhere, text):
