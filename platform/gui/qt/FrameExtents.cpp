@@ -12,18 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "korvel/gui/WindowSystems.h"
+
 namespace frameextents {
 namespace {
-
-// Window managers that answer do so within a few tens of milliseconds, more
-// on a busy machine. A missed answer costs little: the frame is measured once
-// the window is mapped and the window placed once more, a moment after it
-// appears.
-constexpr std::chrono::milliseconds AnswerLimit{200};
-
-// Window managers (by the name on their supporting window) that advertise the
-// request but never answer it: asking them would only hold every start back.
-constexpr const char* NeverAnswer[] = {"Fluxbox"};
 
 struct Disconnect {
     void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
@@ -77,7 +69,7 @@ std::string ManagerName(xcb_connection_t* C, xcb_window_t Root) {
 
 // Waits for the window manager to set the property, or for the limit.
 bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property) {
-    const auto Deadline = std::chrono::steady_clock::now() + AnswerLimit;
+    const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
     for (;;) {
         while (auto Event = Owned(xcb_poll_for_event(C))) {
             if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
@@ -183,10 +175,8 @@ std::optional<TMeasured> Measure(unsigned long Window) {
                       Frame->height + 2 * Frame->border_width);
     M.Margins = QMargins(M.Client.left() - Outer.left(), M.Client.top() - Outer.top(),
                          Outer.right() - M.Client.right(), Outer.bottom() - M.Client.bottom());
-    // A frame window that does not hold the window yet is one still being
-    // built (KWin makes it 1 by 1 first).
     const QMargins& E = M.Margins;
-    M.Framed = Viewable && E.left() >= 0 && E.top() >= 0 && E.right() >= 0 && E.bottom() >= 0;
+    M.Framed = Viewable && HoldsWindow({E.left(), E.top(), E.right(), E.bottom()});
     return M;
 }
 
@@ -274,9 +264,7 @@ std::optional<QMargins> Request(unsigned long Window) {
     const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
     const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
     if (!Supports(C.get(), Root, Supported, RequestExtents)) return std::nullopt;
-    if (const auto Name = ManagerName(C.get(), Root);
-        std::find(std::begin(NeverAnswer), std::end(NeverAnswer), Name) != std::end(NeverAnswer))
-        return std::nullopt;
+    if (!AnswersFrameRequest(ManagerName(C.get(), Root))) return std::nullopt;
 
     // Event masks are per client: this selects the window's property changes
     // for our connection only, leaving Qt's selection as it is.
