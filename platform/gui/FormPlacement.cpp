@@ -1,6 +1,16 @@
 #include "korvel/gui/FormPlacement.h"
 
+#include <algorithm>
+
 #include "korvel/gui/Placement.h"
+
+int MinFrameWidth(const TMargins& Margins) {
+    return std::max(136, Margins.Left + Margins.Right + 1);
+}
+
+int MinFrameHeight(const TMargins& Margins) {
+    return std::max(39, Margins.Top + Margins.Bottom + 1);
+}
 
 TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TBounds> Screens,
                                const TWindowSystem& System) {

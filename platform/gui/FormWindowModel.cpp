@@ -2,8 +2,10 @@
 
 #include "korvel/gui/MessageText.h"
 
-TFormWindowModel::TFormWindowModel(TForm& Form)
-    : form_(Form), placement_(Form.BoundsRect(), Form.WindowState()) {}
+TFormWindowModel::TFormWindowModel(TForm& Form, std::function<void()> ShowError)
+    : form_(Form),
+      placement_(Form.BoundsRect(), Form.WindowState()),
+      showError_(std::move(ShowError)) {}
 
 TBounds TFormWindowModel::FrameBounds() {
     return placement_.Shown() ? ShownFrameBounds() : placement_.Bounds();
@@ -32,7 +34,7 @@ TShowPlan TFormWindowModel::ShowForm(int MinWidth, int MinHeight, std::span<cons
     try {
         form_.DoShow();
     } catch (...) {
-        ShowCurrentError();
+        showError_();
     }
     return placement_.Show(MinWidth, MinHeight, Screens, System);
 }
@@ -43,7 +45,7 @@ bool TFormWindowModel::CloseForm(const std::function<void(const Text& Message)>&
         return form_.CloseQuery();
     } catch (...) {
         if (Refused) Refused(CurrentException().Message());
-        ShowCurrentError();
+        showError_();
         return false;
     }
 }

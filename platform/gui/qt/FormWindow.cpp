@@ -15,14 +15,8 @@
 #include "TextCodec.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Captions.h"
-#include "korvel/gui/Placement.h"
 
 namespace {
-
-// The smallest outer frame a window is shown with: the minimum Windows
-// allows a sizeable window with a caption, which keeps the title bar usable.
-constexpr int MinFrameWidth = 136;
-constexpr int MinFrameHeight = 39;
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,7 +39,7 @@ int Scaled(int Value, double Scale) {
 }  // namespace
 
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
-    : TFormWindowModel(Form), application_(Application) {
+    : TFormWindowModel(Form, [&Application] { Application.HandleException(); }) {
     setAttribute(Qt::WA_QuitOnClose, false);  // the application ends the loop itself
     // Each caption right before the control it names, so that screen
     // readers meet them in that order too.
@@ -169,18 +163,15 @@ void TFormWindow::Maximize() {
 void TFormWindow::ShowFirstTime() {
     // The native window exists from here on, still unmapped.
     const WId Native = winId();
-    announced_ = ToMargins(frameextents::Request(Native).value_or(QMargins()));
+    const TMargins E = ToMargins(frameextents::Request(Native).value_or(QMargins()));
     std::vector<TBounds> Screens;
     for (QScreen* S : QGuiApplication::screens()) {
         const QRect G = S->geometry();
         Screens.push_back({Scaled(G.x(), scale_), Scaled(G.y(), scale_), Scaled(G.width(), scale_),
                            Scaled(G.height(), scale_)});
     }
-    const TMargins& E = announced_;
     const TWindowSystem& System = WindowSystem(x11_ ? "X11" : "Wayland");
-    const TShowPlan Plan =
-        ShowForm(std::max(MinFrameWidth, E.Left + E.Right + 1),
-                 std::max(MinFrameHeight, E.Top + E.Bottom + 1), Screens, System);
+    const TShowPlan Plan = ShowForm(MinFrameWidth(E), MinFrameHeight(E), Screens, System);
     Configure(settle_.Frame().Place(Plan.Frame, E));
     mappedAt_ = Clock::now();
     switch (Plan.MapAs) {
@@ -241,10 +232,6 @@ void TFormWindow::closeEvent(QCloseEvent* Event) {
     if (!CloseForm()) return;
     Event->accept();
     if (OnClosed) OnClosed();
-}
-
-void TFormWindow::ShowCurrentError() noexcept {
-    application_.HandleException();
 }
 
 // Text still being composed in an input method is not yet the field's: what

@@ -29,11 +29,12 @@ public:
     void PropertiesChanged() override;
 
 protected:
+    // Every close of the window: the title bar, the window menu, Alt+F4, the
+    // session's end. Committing the input method's text is part of it.
     void closeEvent(QCloseEvent* Event) override;
-
-    // TFormWindowModel
-    void ShowCurrentError() noexcept override;
     void CommitComposition() override;
+
+    // The window's bounds and state as the window manager has them.
     TBounds ShownFrameBounds() override;
     void SetShownFrameBounds(const TBounds& Bounds) override;
     TWindowState ShownWindowState() override;
@@ -49,11 +50,9 @@ private:
     // A look soon after each change the X server reports for the window.
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
 
-    TApplication& application_;
     std::vector<std::unique_ptr<QWidget>> controls_;
     bool x11_ = false;
     double scale_ = 1;  // X server pixels per Qt pixel
-    TMargins announced_;
     TSettlePolicy settle_;
     QTimer settleTimer_;
     bool lookPending_ = false;

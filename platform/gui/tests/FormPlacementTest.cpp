@@ -43,6 +43,11 @@ TEST(FormPlacement, IsShownSoThatTheWindowCanBeRestoredToItsFrame) {
 }
 
 TEST(FormPlacement, ShowsAFrameTheUserCanReach) {
+    // At least Windows' own minimum, and a pixel of client inside the frame.
+    EXPECT_EQ(MinFrameWidth({}), 136);
+    EXPECT_EQ(MinFrameHeight({}), 39);
+    EXPECT_EQ(MinFrameWidth({100, 0, 100, 0}), 201);
+    EXPECT_EQ(MinFrameHeight({4, 30, 4, 20}), 51);
     TFormPlacement P({-5000, -5000, -1, -1}, wsNormal);
     EXPECT_EQ(P.Show(136, 39, {&Screen, 1}, WindowSystem("X11")).Frame, (TBounds{0, 0, 136, 39}));
 }

@@ -19,7 +19,13 @@ const TBounds Screen{0, 0, 1280, 1024};
 
 class TRecordingWindow : public TFormWindowModel {
 public:
-    explicit TRecordingWindow(TForm& Form) : TFormWindowModel(Form) { Form.Attach(this); }
+    explicit TRecordingWindow(TForm& Form)
+        : TFormWindowModel(Form, [this] {
+              ShowCurrentException(
+                  [this](const Exception& E) { Log.push_back("error: " + E.Message()); });
+          }) {
+        Form.Attach(this);
+    }
     ~TRecordingWindow() override { form_.Attach(nullptr); }
 
     using TFormWindowModel::CloseForm;
@@ -35,10 +41,6 @@ public:
     void PropertiesChanged() override {}
 
 protected:
-    void ShowCurrentError() noexcept override {
-        ShowCurrentException(
-            [this](const Exception& E) { Log.push_back("error: " + E.Message()); });
-    }
     void CommitComposition() override { Log.push_back("commit"); }
     TBounds ShownFrameBounds() override { return Bounds; }
     void SetShownFrameBounds(const TBounds& B) override {
@@ -53,7 +55,12 @@ protected:
 };
 
 struct FormWindowModel : ::testing::Test {
-    TForm Form{nullptr, TForm::TDefinition{.Bounds = Designed}};
+    static TForm::TDefinition Definition() {
+        TForm::TDefinition D;
+        D.Bounds = Designed;
+        return D;
+    }
+    TForm Form{nullptr, Definition()};
     TRecordingWindow Window{Form};
 };
 

@@ -61,7 +61,8 @@ void TFormWindow::RegisterClass(HINSTANCE Instance) {
 }
 
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
-    : TFormWindowModel(Form), application_(Application) {
+    : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
+      application_(Application) {
     hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
@@ -170,10 +171,6 @@ void TFormWindow::ShowFirstTime() {
 
 void TFormWindow::CommitComposition() {
     for (TEditWindow* E : edits_) E->CompleteComposition();
-}
-
-void TFormWindow::ShowCurrentError() noexcept {
-    application_.HandleException();
 }
 
 // The bounds a maximized or minimized window returns to are kept in the

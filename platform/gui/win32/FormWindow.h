@@ -30,9 +30,10 @@ public:
     void PropertiesChanged() override;
 
 private:
-    // TFormWindowModel
-    void ShowCurrentError() noexcept override;
+    // Completes the compositions of the text fields' input method contexts.
     void CommitComposition() override;
+    // Bounds as GetWindowRect reports them; a minimized window's are those
+    // it returns to.
     TBounds ShownFrameBounds() override;
     void SetShownFrameBounds(const TBounds& Bounds) override;
     TWindowState ShownWindowState() override;

@@ -23,6 +23,12 @@ struct TShowPlan {
     bool operator==(const TShowPlan&) const = default;
 };
 
+// The smallest frame for a window system that names none: the minimum
+// Windows allows a sizeable window with a caption, which keeps the title bar
+// usable, and room for a client area of a pixel inside Margins.
+int MinFrameWidth(const TMargins& Margins);
+int MinFrameHeight(const TMargins& Margins);
+
 class TFormPlacement {
 public:
     TFormPlacement() = default;

@@ -14,9 +14,10 @@
 
 class TFormWindowModel : public TFormPeer {
 public:
-    // Holds Form's bounds and state until the window is shown. The backend
-    // attaches itself to Form once it is built.
-    explicit TFormWindowModel(TForm& Form);
+    // Holds Form's bounds and state until the window is shown. ShowError,
+    // called within a catch block, shows the error being handled and never
+    // throws. The backend attaches itself to Form once it is built.
+    TFormWindowModel(TForm& Form, std::function<void()> ShowError);
 
     // Runs when the window has closed.
     std::function<void()> OnClosed;
@@ -45,8 +46,7 @@ protected:
     // The window has gone: its last bounds and state are held again.
     void WindowGone();
 
-    // Within a catch block: shows the error being handled. Never throws.
-    virtual void ShowCurrentError() noexcept = 0;
+    // Commits the text an input method is composing in the window's fields.
     virtual void CommitComposition() = 0;
     // The window's own bounds and state, while it is shown.
     virtual TBounds ShownFrameBounds() = 0;
@@ -56,4 +56,7 @@ protected:
 
     TForm& form_;
     TFormPlacement placement_;
+
+private:
+    std::function<void()> showError_;
 };
