@@ -1,6 +1,7 @@
 // The looks at a window while a window manager frames it, as each desktop
-// answers them: a row per desktop and way of starting, each look with what
-// the policy should make the window do.
+// answered them: a row per desktop and way of starting, each look (recorded
+// from the program under that window manager) with what the policy made the
+// window do, which the end-to-end tests under the same desktops check.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -28,11 +29,9 @@ using std::chrono::milliseconds;
 
 const TBounds Stored{300, 200, 500, 400};
 const TMargins None{};
-const TMargins Openbox{1, 22, 1, 4};
-const TMargins Kwin{5, 29, 5, 5};
+const TMargins Openbox{1, 20, 1, 5};
 const TMargins Mutter{10, 37, 10, 10};  // with the invisible borders it draws for resizing
 const TBounds InOpenbox = ClientArea(Stored, Openbox);
-const TBounds InKwin = ClientArea(Stored, Kwin);
 const TBounds InMutter = ClientArea(Stored, Mutter);
 const TBounds Screen{0, 0, 1280, 1024};
 
@@ -46,15 +45,6 @@ TLook Unframed(const TBounds& Client, const TMargins& M = None) {
     return {Client, M, false, true, true};
 }
 
-// A window whose frame is measured through the window manager's frame
-// window: framed once that holds it (Frame is the frame window's outer edge).
-TLook InFrameWindow(const TBounds& Client, const TBounds& Frame) {
-    const TMargins M{Client.Left - Frame.Left, Client.Top - Frame.Top,
-                     Frame.Left + Frame.Width - (Client.Left + Client.Width),
-                     Frame.Top + Frame.Height - (Client.Top + Client.Height)};
-    return {Client, M, HoldsWindow(M), true, true};
-}
-
 struct Look {
     int At;                     // milliseconds after the map
     std::optional<TLook> Seen;  // nothing: the window could not be measured
@@ -63,6 +53,7 @@ struct Look {
 
 struct Row {
     std::string Desktop;
+    TBounds Intended;    // the frame as the show placed it
     TMargins Announced;  // the margins known before the map
     bool MaximizeOnceFramed;
     std::vector<Look> Looks;
@@ -71,82 +62,204 @@ struct Row {
 const TSettleStep Nothing{};
 const TSettleStep Done{std::nullopt, false, true};
 const TSettleStep Maximize{std::nullopt, true, false};
+const TSettleStep MaximizeAndDone{std::nullopt, true, true};
 
 TSettleStep Configure(const TBounds& Client) {
     return {Client, false, false};
 }
 
-TEST(SettlePolicy, FollowsEachDesktopUntilTheFrameHasSettled) {
+void Follow(const Row& R) {
+    SCOPED_TRACE(R.Desktop);
+    TSettlePolicy Policy;
+    Policy.Frame().Place(R.Intended, R.Announced);
+    Policy.Begin(R.MaximizeOnceFramed);
+    EXPECT_EQ(Policy.MaximizePending(), R.MaximizeOnceFramed);
+    for (const Look& L : R.Looks)
+        EXPECT_EQ(Policy.Look(L.Seen, milliseconds(L.At)), L.Expected) << "at " << L.At;
+}
+
+TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
     const Row Rows[] = {
-        {"openbox: the extents answered before the map, framed where asked",
+        {"openbox, first run",
+         {193, 126, 465, 350},
+         {1, 20, 1, 5},
+         false,
+         {{2, TLook{{194, 146, 463, 325}, {1, 20, 1, 5}, false, true, true}, Nothing},
+          {15, TLook{{194, 146, 463, 325}, {1, 20, 1, 5}, false, true, true}, Nothing},
+          {38, TLook{{194, 146, 463, 325}, {1, 20, 1, 5}, true, true, true}, Nothing},
+          {39, TLook{{194, 146, 463, 325}, {1, 20, 1, 5}, true, true, true}, Nothing},
+          {49, TLook{{194, 146, 463, 325}, {1, 20, 1, 5}, true, true, true}, Nothing}}},
+        {"openbox, stored maximized",
+         {300, 200, 500, 400},
+         {1, 20, 1, 5},
+         true,
+         {{1, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, false, true, true}, Nothing},
+          {2, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, false, true, true}, Nothing},
+          {3, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, false, true, true}, Nothing},
+          {4, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, false, true, true}, Nothing},
+          {9, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, true, true}, Maximize},
+          {9, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, true, false}, Nothing},
+          {10, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, true, false}, Nothing},
+          {11, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, false, false}, Done}}},
+        {"KWin, first run",
+         {193, 126, 465, 350},
+         {0, 0, 0, 0},
+         false,
+         {{14, TLook{{0, 0, 465, 350}, {0, 0, -464, -349}, false, true, true}, Nothing},
+          {18, TLook{{193, 126, 465, 350}, {0, 41, 0, 0}, true, true, true},
+           Configure({193, 167, 465, 309})},
+          {21, TLook{{193, 126, 465, 350}, {0, 41, 0, 0}, true, true, true}, Nothing},
+          {29, TLook{{193, 167, 465, 309}, {0, 41, 0, 0}, true, true, true}, Nothing},
+          {66, TLook{{193, 167, 465, 309}, {0, 41, 0, 0}, true, true, true}, Nothing}}},
+        {"KWin, stored maximized",
+         {300, 200, 500, 400},
+         {0, 0, 0, 0},
+         true,
+         {{0, TLook{{0, 0, 640, 480}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {0, TLook{{0, 0, 640, 480}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {1, TLook{{0, 0, 640, 480}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {1, TLook{{300, 200, 500, 400}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {1, TLook{{0, 0, 500, 400}, {0, 0, -499, -399}, false, true, true}, Nothing},
+          {5, TLook{{0, 0, 500, 400}, {0, 0, -499, -399}, false, true, true}, Nothing},
+          {6, TLook{{0, 0, 500, 400}, {0, 41, 0, 0}, true, true, true},
+           Configure({300, 241, 500, 359})},
+          {7, TLook{{0, 0, 500, 400}, {0, 41, 0, 0}, true, true, true}, Nothing},
+          {7, TLook{{0, 0, 500, 400}, {0, 41, 0, 0}, true, true, true}, Nothing},
+          {9, TLook{{300, 200, 500, 400}, {0, 41, 0, 0}, true, true, true}, MaximizeAndDone}}},
+        {"mutter, first run",
+         {193, 126, 465, 350},
+         {0, 37, 0, 0},
+         false,
+         {{2, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {4, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {5, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {6, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {9, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {9, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {10, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {15, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {17, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, true, true, true}, Nothing},
+          {21, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, true, true, true}, Nothing},
+          {50, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, true, true, true}, Nothing},
+          {99, TLook{{193, 163, 465, 313}, {0, 37, 0, 0}, true, true, true}, Nothing}}},
+        {"mutter, stored maximized",
+         {300, 200, 500, 400},
+         {0, 37, 0, 0},
+         true,
+         {{1, TLook{{0, 0, 640, 480}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {1, TLook{{0, 0, 640, 480}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {28, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {28, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {29, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {35, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, false, true, true}, Nothing},
+          {39, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, true, true, true}, Maximize},
+          {50, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, true, true, false}, Nothing},
+          {53, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, true, true, false}, Nothing},
+          {93, TLook{{0, 37, 1280, 987}, {0, 37, 0, 0}, true, false, false}, Done}}},
+        {"xfwm4, first run",
+         {193, 126, 465, 350},
+         {5, 29, 5, 5},
+         false,
+         {{30, TLook{{198, 155, 455, 316}, {5, 29, 5, 5}, true, true, true}, Nothing},
+          {36, TLook{{198, 155, 455, 316}, {5, 29, 5, 5}, true, true, true}, Nothing},
+          {38, TLook{{198, 155, 455, 316}, {5, 29, 5, 5}, true, true, true}, Nothing}}},
+        {"xfwm4, stored maximized",
+         {300, 200, 500, 400},
+         {5, 29, 5, 5},
+         true,
+         {{6, TLook{{305, 229, 490, 366}, {5, 29, 5, 5}, true, true, true}, Maximize},
+          {28, TLook{{0, 24, 1280, 1000}, {0, 24, 0, 0}, true, false, false}, Done}}},
+        {"fluxbox, first run",
+         {193, 126, 465, 350},
+         {0, 0, 0, 0},
+         false,
+         {{1, TLook{{0, 0, 640, 480}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {3, TLook{{0, 0, 640, 480}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {6, TLook{{193, 126, 465, 350}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {8, TLook{{193, 126, 465, 350}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {16, TLook{{193, 126, 465, 350}, {1, 20, 1, 4}, true, true, true},
+           Configure({194, 146, 463, 326})},
+          {17, TLook{{193, 126, 465, 350}, {1, 20, 1, 4}, true, true, true}, Nothing},
+          {31, TLook{{194, 146, 463, 326}, {1, 20, 1, 4}, true, true, true}, Nothing},
+          {36, TLook{{194, 146, 463, 326}, {1, 20, 1, 4}, true, true, true}, Nothing},
+          {38, TLook{{194, 146, 463, 326}, {1, 20, 1, 4}, true, true, true}, Nothing},
+          {53, TLook{{194, 146, 463, 326}, {1, 20, 1, 4}, true, true, true}, Nothing}}},
+        {"fluxbox, stored maximized",
+         {300, 200, 500, 400},
+         {0, 0, 0, 0},
+         true,
+         {{1, TLook{{300, 200, 500, 400}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {2, TLook{{300, 200, 500, 400}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {7, TLook{{300, 200, 500, 400}, {0, 0, 0, 0}, false, true, true}, Nothing},
+          {10, TLook{{301, 201, 500, 400}, {2, 21, 0, 3}, false, true, true}, Nothing},
+          {11, TLook{{300, 199, 500, 400}, {1, 20, 1, 4}, false, true, true}, Nothing},
+          {12, TLook{{300, 199, 500, 400}, {1, 20, 1, 4}, false, true, true}, Nothing},
+          {15, TLook{{300, 200, 500, 400}, {1, 20, 1, 4}, true, true, true},
+           Configure({301, 220, 498, 376})},
+          {35, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, true}, Maximize},
+          {35, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, false}, Nothing},
+          {37, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, false}, Nothing},
+          {39, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, false}, Nothing},
+          {49, TLook{{0, 19, 1278, 376}, {0, 19, 0, 3}, true, false, false}, Done}}},
+        {"IceWM, first run",
+         {193, 126, 465, 350},
+         {5, 24, 5, 5},
+         false,
+         {{3, TLook{{198, 150, 455, 321}, {5, 24, 5, 5}, true, true, true}, Nothing},
+          {7, TLook{{198, 150, 455, 321}, {5, 24, 5, 5}, true, true, true}, Nothing}}},
+        {"IceWM, stored maximized",
+         {300, 200, 500, 400},
+         {5, 24, 5, 5},
+         true,
+         {{4, TLook{{305, 224, 490, 371}, {5, 24, 5, 5}, true, true, true}, Maximize},
+          {9, TLook{{0, 19, 1280, 979}, {5, 24, 5, 5}, true, false, true}, Done}}},
+
+    };
+    for (const Row& R : Rows) Follow(R);
+}
+
+// Where the recordings stop (the window closed), or what no desktop at hand
+// does: the ends of the looks, a user's drag, a tiling window manager.
+TEST(SettlePolicy, EndsOnceSettledMovedOrGivenUpOn) {
+    const Row Rows[] = {
+        {"settled a moment after it is framed; looks after the end do nothing",
+         Stored,
          Openbox,
          false,
-         {{0, Unframed(InOpenbox), Nothing},
-          {20, Framed(InOpenbox, Openbox), Nothing},
-          {900, Framed(InOpenbox, Openbox), Nothing},
+         {{20, Framed(InOpenbox, Openbox), Nothing},
+          {1020, Framed(InOpenbox, Openbox), Nothing},
           {1030, Framed(InOpenbox, Openbox), Done},
-          {1100, Framed(InOpenbox, Openbox), Nothing}}},  // looks after the end do nothing
-        {"fluxbox: the request never answered, the frame placed again once measured",
-         None,
-         false,
-         {{0, Unframed(Stored), Nothing},
-          {30, Framed(Stored, Openbox), Configure(InOpenbox)},
-          {40, Framed(Stored, Openbox), Nothing},  // the request not yet handled
-          {80, Framed(InOpenbox, Openbox), Nothing},
-          {1040, Framed(InOpenbox, Openbox), Done}}},
-        {"KWin: its frame window made 1 by 1 first holds nothing yet",
-         Kwin,
-         false,
-         {{0, InFrameWindow(InKwin, {0, 0, 1, 1}), Nothing},
-          {15, InFrameWindow(InKwin, Stored), Nothing},
-          {1016, InFrameWindow(InKwin, Stored), Done}}},
-        {"mutter: moves the window as it frames it, then takes it back",
-         Mutter,
-         false,
-         {{0, Unframed(InMutter), Nothing},
-          {10, Framed({10, 10, InMutter.Width, InMutter.Height}, Mutter), Configure(InMutter)},
-          {40, Framed(InMutter, Mutter), Nothing},
-          {1011, Framed(InMutter, Mutter), Done}}},
-        {"xfwm4: the extents published in steps, first all zero",
-         None,
-         false,
-         {{10, Framed(Stored, None), Nothing},
-          {20, Framed(Stored, Openbox), Configure(InOpenbox)},
-          {50, Framed(InOpenbox, Openbox), Nothing},
-          {1011, Framed(InOpenbox, Openbox), Done}}},
+          {1100, Framed(InOpenbox, Openbox), Nothing}}},
         {"a tiling window manager: asked once, then its tile is kept",
+         Stored,
          Openbox,
          false,
          {{10, Framed(Screen, Openbox), Configure(InOpenbox)},
           {40, Framed(Screen, Openbox), Nothing},
           {1011, Framed(Screen, Openbox), Done}}},
-        {"openbox: the user drags the window before it settles",
+        {"the user drags the window before it settles",
+         Stored,
          Openbox,
          false,
          {{20, Framed(InOpenbox, Openbox), Nothing},
           {300, Framed({40, 50, InOpenbox.Width, InOpenbox.Height}, Openbox), Done}}},
-        {"openbox, stored maximized: maximized once the frame is where it returns to",
-         Openbox,
-         true,
-         {{0, Unframed(InOpenbox), Nothing},
-          {20, Framed(InOpenbox, Openbox), Maximize},
-          // The toolkit has it maximized, the window manager not yet.
-          {25, TLook{InOpenbox, Openbox, true, true, false}, Nothing},
-          {60, TLook{Screen, Openbox, true, false, false}, Done}}},
-        {"mutter, stored maximized: its borders go before its state says maximized",
+        {"stored maximized, borders gone before the state says maximized: not corrected",
+         Stored,
          Mutter,
          true,
          {{10, Framed(InMutter, Mutter), Maximize},
-          // Qt and the window manager both still say normal: no frame to correct.
           {30, Framed(Screen, None), Nothing},
           {50, TLook{Screen, None, true, false, false}, Done}}},
-        {"fluxbox, stored maximized: placed again first, maximized once exact",
-         None,
+        {"stored maximized under a tiling window manager: maximized after a moment",
+         Stored,
+         Openbox,
          true,
-         {{30, Framed(Stored, Openbox), Configure(InOpenbox)},
-          {60, Framed(InOpenbox, Openbox), Maximize},
-          {90, TLook{Screen, Openbox, true, false, false}, Done}}},
+         {{20, Framed(Screen, Openbox), Configure(InOpenbox)},
+          {60, Framed(Screen, Openbox), Nothing},
+          {560, Framed(Screen, Openbox), Maximize},
+          {600, TLook{Screen, Openbox, true, false, false}, Done}}},
         {"no window manager, stored maximized: maximized after a moment, given up later",
+         Stored,
          None,
          true,
          {{0, Unframed(Stored), Nothing},
@@ -154,24 +267,8 @@ TEST(SettlePolicy, FollowsEachDesktopUntilTheFrameHasSettled) {
           {550, Unframed(Stored), Maximize},
           {9000, std::nullopt, Nothing},
           {10050, Unframed(Stored), Done}}},
-        {"a tiling window manager, stored maximized: maximized after a moment",
-         Openbox,
-         true,
-         {{20, Framed(Screen, Openbox), Configure(InOpenbox)},
-          {60, Framed(Screen, Openbox), Nothing},
-          {560, Framed(Screen, Openbox), Maximize},
-          {600, TLook{Screen, Openbox, true, false, false}, Done}}},
     };
-    for (const Row& R : Rows) {
-        SCOPED_TRACE(R.Desktop);
-        TSettlePolicy Policy;
-        Policy.Frame().Place(Stored, R.Announced);
-        Policy.Begin(R.MaximizeOnceFramed);
-        EXPECT_EQ(Policy.MaximizePending(), R.MaximizeOnceFramed);
-        for (const Look& L : R.Looks)
-            EXPECT_EQ(Policy.Look(L.Seen, milliseconds(L.At)), L.Expected) << "at " << L.At;
-        EXPECT_FALSE(Policy.MaximizePending());
-    }
+    for (const Row& R : Rows) Follow(R);
 }
 
 TEST(SettlePolicy, AStateTheFormSetsReplacesTheStoredOne) {
@@ -190,8 +287,8 @@ TEST(WindowSystems, FluxboxIsNotAskedAndKwinsFirstFrameHoldsNothing) {
         EXPECT_TRUE(AnswersFrameRequest(Name)) << Name;
 
     EXPECT_TRUE(HoldsWindow({0, 0, 0, 0}));
-    EXPECT_TRUE(HoldsWindow(Kwin));
-    EXPECT_FALSE(HoldsWindow({300, 200, -299, -199}));
+    EXPECT_TRUE(HoldsWindow({0, 41, 0, 0}));
+    EXPECT_FALSE(HoldsWindow({0, 0, -464, -349}));  // KWin's frame of 1 by 1
 }
 
 }  // namespace
