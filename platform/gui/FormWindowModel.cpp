@@ -50,6 +50,16 @@ bool TFormWindowModel::CloseForm(const std::function<void(const Text& Message)>&
     }
 }
 
+bool TFormWindowModel::CloseForSessionEnd(const std::function<void(const Text& Reason)>& HoldUp) {
+    Text Error;
+    const bool Closes = CloseForm([&](const Text& Message) {
+        Error = Message;
+        HoldUp(WithFinalPeriod(Message));
+    });
+    if (!Closes && Error.empty()) HoldUp(form_.Caption());
+    return Closes;
+}
+
 void TFormWindowModel::WindowGone() {
     placement_.Hidden(FrameBounds(), WindowState());
 }

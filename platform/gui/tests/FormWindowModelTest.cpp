@@ -29,6 +29,7 @@ public:
     ~TRecordingWindow() override { form_.Attach(nullptr); }
 
     using TFormWindowModel::CloseForm;
+    using TFormWindowModel::CloseForSessionEnd;
     using TFormWindowModel::WindowGone;
     TShowPlan Show(const char* System) {
         return ShowForm(136, 39, {&Screen, 1}, WindowSystem(System));
@@ -127,6 +128,31 @@ TEST_F(FormWindowModel, AQueryThatSaysNoRefusesTheCloseWithoutAnError) {
     EXPECT_FALSE(Window.CloseForm([&](const Text&) { Refused = true; }));
     EXPECT_FALSE(Refused);
     EXPECT_EQ(Window.Log, (std::vector<std::string>{"commit"}));
+}
+
+TEST_F(FormWindowModel, AFailedCloseHoldsTheSessionsEndUpWithItsReason) {
+    struct Case {
+        std::function<void(bool&)> Query;
+        bool Closes;
+        std::vector<std::string> Reasons;
+    };
+    const Case Cases[] = {
+        {[](bool&) {}, true, {}},
+        {[](bool&) { throw Exception("Cannot create file a.ini"); },
+         false,
+         {"Cannot create file a.ini."}},
+        {[](bool&) { throw Exception("Disk full."); }, false, {"Disk full."}},
+        // Refused without an error: the window's caption says who holds it up.
+        {[](bool& CanClose) { CanClose = false; }, false, {"FrameForm"}},
+    };
+    Form.SetCaption("FrameForm");
+    for (const Case& C : Cases) {
+        Form.OnCloseQuery = [&](TComponent*, bool& CanClose) { C.Query(CanClose); };
+        std::vector<std::string> Reasons;
+        EXPECT_EQ(Window.CloseForSessionEnd([&](const Text& R) { Reasons.push_back(R); }),
+                  C.Closes);
+        EXPECT_EQ(Reasons, C.Reasons);
+    }
 }
 
 TEST_F(FormWindowModel, HoldsTheLastBoundsAndStateOnceTheWindowHasGone) {

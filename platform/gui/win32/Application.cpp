@@ -40,10 +40,6 @@ void TApplication::Initialize() {
     TPanelWindow::RegisterClass(Instance);
 }
 
-void TApplication::FormCreated(TForm* Form) {
-    if (!mainForm_) mainForm_ = Form;
-}
-
 int TApplication::Run() {
     if (!mainForm_ || terminated_) return 0;
     try {
@@ -77,10 +73,6 @@ void TApplication::Terminate() {
     PostQuitMessage(0);
 }
 
-Text TApplication::ExeName() const {
-    return Host::Default().ExecutablePath();
-}
-
 Text TApplication::Title() const {
     return widetext::ToText(impl_->title);
 }
@@ -90,10 +82,4 @@ void TApplication::ShowException(const Exception& E) {
     if (Owner && !IsWindowVisible(Owner)) Owner = nullptr;
     MessageBoxW(Owner, widetext::ToWide(WithFinalPeriod(E.Message())).c_str(), impl_->title.c_str(),
                 MB_ICONSTOP | MB_OK);
-}
-
-void TApplication::HandleException() noexcept {
-    // Nothing may leave here: it runs inside the window procedures, which no
-    // exception may leave.
-    ShowCurrentException([this](const Exception& E) { ShowException(E); });
 }

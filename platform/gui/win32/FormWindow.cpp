@@ -216,23 +216,15 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             if (CloseForm()) DestroyWindow(hwnd_);
             return 0;
 
-        case WM_QUERYENDSESSION: {
+        case WM_QUERYENDSESSION:
             // Log-off or shut-down: saved now; a failed save holds it up,
-            // with the error as the reason the system shows.
-            Text Reason;
-            const bool Closes = CloseForm([&](const Text& Message) {
-                Reason = Message;
-                ShutdownBlockReasonCreate(hwnd_,
-                                          widetext::ToWide(WithFinalPeriod(Message)).c_str());
-            });
-            if (!Closes) {
-                if (Reason.empty())
-                    ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(form_.Caption()).c_str());
+            // with the reason the system shows.
+            if (!CloseForSessionEnd([this](const Text& Reason) {
+                    ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(Reason).c_str());
+                }))
                 return FALSE;
-            }
             ShutdownBlockReasonDestroy(hwnd_);
             return TRUE;
-        }
 
         case WM_ENDSESSION:
             // The session ends: everything was saved at the question before.

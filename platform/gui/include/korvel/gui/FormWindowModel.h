@@ -43,6 +43,12 @@ protected:
     // its message, then the error is shown.
     bool CloseForm(const std::function<void(const Text& Message)>& Refused = {});
 
+    // The system asks whether the session may end (a log-off, a shut-down):
+    // the close, whose result is the answer. A refusal calls HoldUp with the
+    // reason to show: the error's message as its box words it, or the form's
+    // caption when OnCloseQuery refused without an error.
+    bool CloseForSessionEnd(const std::function<void(const Text& Reason)>& HoldUp);
+
     // The window has gone: its last bounds and state are held again.
     void WindowGone();
 
