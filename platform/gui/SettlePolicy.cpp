@@ -1,5 +1,19 @@
 #include "korvel/gui/SettlePolicy.h"
 
+TLook LookAt(const TWindowFacts& Facts, bool Toolkit) {
+    TLook L{Facts.Client, {}, false, !Facts.OtherThanNormal, Toolkit};
+    if (Facts.Published) {
+        L.Margins = *Facts.Published;
+        L.Framed = Facts.Viewable;
+    } else if (const auto& F = Facts.FrameWindow) {
+        const TBounds& C = Facts.Client;
+        L.Margins = {C.Left - F->Left, C.Top - F->Top, F->Left + F->Width - (C.Left + C.Width),
+                     F->Top + F->Height - (C.Top + C.Height)};
+        L.Framed = Facts.Viewable && HoldsWindow(L.Margins);
+    }
+    return L;
+}
+
 void TSettlePolicy::Begin(bool MaximizeOnceFramed) {
     active_ = true;
     maximizeOnceFramed_ = MaximizeOnceFramed;

@@ -94,9 +94,9 @@ std::optional<TLook> TFormWindow::Measure() {
     // Qt's own state lags behind the window manager's.
     const bool Toolkit = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
     if (x11_) {
-        auto M = frameextents::Measure(winId());
-        if (!M) return std::nullopt;
-        return TLook{ToBounds(M->Client), ToMargins(M->Margins), M->Framed, M->Normal, Toolkit};
+        auto Facts = frameextents::Measure(winId());
+        if (!Facts) return std::nullopt;
+        return LookAt(*Facts, Toolkit);
     }
     // Elsewhere (Wayland) Qt knows the window's size and its own decoration;
     // the position is the compositor's, and the window is framed once shown.

@@ -108,7 +108,7 @@ bool Available() {
     return QtConnection() != nullptr;
 }
 
-std::optional<TMeasured> Measure(unsigned long Window) {
+std::optional<TWindowFacts> Measure(unsigned long Window) {
     xcb_connection_t* C = QtConnection();
     if (!C) return std::nullopt;
     const auto W = static_cast<xcb_window_t>(Window);
@@ -135,31 +135,27 @@ std::optional<TMeasured> Measure(unsigned long Window) {
     auto Attributes = Owned(xcb_get_window_attributes_reply(C, AttributesCookie, nullptr));
     auto StateReply = Owned(xcb_get_property_reply(C, StateCookie, nullptr));
     if (!Geometry || !Tree || !Attributes) return std::nullopt;
-    // Extents answered before the map say nothing yet of where the window
-    // manager puts the window.
-    const bool Viewable = Attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     const xcb_window_t Root = Tree->root;
     auto Origin = Owned(
         xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, W, Root, 0, 0), nullptr));
     if (!Origin) return std::nullopt;
-    TMeasured M{
-        QRect(Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height), {}, false, true};
+    TWindowFacts M;
+    M.Client = {Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height};
+    M.Viewable = Attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     if (StateReply && StateReply->format == 32) {
         auto* Atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(StateReply.get()));
         const int N = xcb_get_property_value_length(StateReply.get()) / 4;
         for (int I = 0; I < N; ++I)
             if (std::find(std::begin(NotNormal), std::end(NotNormal), Atoms[I]) !=
                 std::end(NotNormal))
-                M.Normal = false;
+                M.OtherThanNormal = true;
     }
 
     if (auto Published = ExtentsIn(ExtentsReply.get())) {
-        M.Margins = *Published;
-        M.Framed = Viewable;
+        M.Published =
+            TMargins{Published->left(), Published->top(), Published->right(), Published->bottom()};
         return M;
     }
-    // No extents published: the frame is the window manager's top-level
-    // window that holds this one.
     xcb_window_t Top = W;
     for (xcb_window_t Parent = Tree->parent; Parent != Root && Parent != XCB_WINDOW_NONE;) {
         Top = Parent;
@@ -171,12 +167,8 @@ std::optional<TMeasured> Measure(unsigned long Window) {
     auto Frame = Owned(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
     if (!Frame) return std::nullopt;
     // The frame's outer edge includes its border.
-    const QRect Outer(Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
-                      Frame->height + 2 * Frame->border_width);
-    M.Margins = QMargins(M.Client.left() - Outer.left(), M.Client.top() - Outer.top(),
-                         Outer.right() - M.Client.right(), Outer.bottom() - M.Client.bottom());
-    const QMargins& E = M.Margins;
-    M.Framed = Viewable && HoldsWindow({E.left(), E.top(), E.right(), E.bottom()});
+    M.FrameWindow = TBounds{Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
+                            Frame->height + 2 * Frame->border_width};
     return M;
 }
 

@@ -281,14 +281,61 @@ TEST(SettlePolicy, AStateTheFormSetsReplacesTheStoredOne) {
     EXPECT_EQ(Policy.Look(Framed(InOpenbox, Openbox), milliseconds(600)), Nothing);
 }
 
-TEST(WindowSystems, FluxboxIsNotAskedAndKwinsFirstFrameHoldsNothing) {
+TEST(WindowSystems, FluxboxIsNotAskedForItsFrame) {
     EXPECT_FALSE(AnswersFrameRequest("Fluxbox"));
     for (const char* Name : {"Openbox", "KWin", "Mutter (Muffin)", "Xfwm4", "IceWM", ""})
         EXPECT_TRUE(AnswersFrameRequest(Name)) << Name;
+}
 
-    EXPECT_TRUE(HoldsWindow({0, 0, 0, 0}));
-    EXPECT_TRUE(HoldsWindow({0, 41, 0, 0}));
-    EXPECT_FALSE(HoldsWindow({0, 0, -464, -349}));  // KWin's frame of 1 by 1
+// What the X server told of the window, as recorded, and the look it gives.
+TEST(SettlePolicy, LooksAtTheFrameTheWindowManagerPublishedOrTheOneThatHoldsTheWindow) {
+    struct Case {
+        const char* Name;
+        TWindowFacts Facts;
+        TMargins Margins;
+        bool Framed;
+        bool Normal;
+    };
+    const TBounds KwinClient{193, 126, 465, 350};
+    const Case Cases[] = {
+        {"openbox, extents answered before the map",
+         {{194, 146, 463, 325}, TMargins{1, 20, 1, 5}, std::nullopt, false, false},
+         {1, 20, 1, 5},
+         false,
+         true},
+        {"openbox, mapped",
+         {{194, 146, 463, 325}, TMargins{1, 20, 1, 5}, std::nullopt, true, false},
+         {1, 20, 1, 5},
+         true,
+         true},
+        {"KWin, its frame window still 1 by 1",
+         {{0, 0, 465, 350}, std::nullopt, TBounds{0, 0, 1, 1}, true, false},
+         {0, 0, -464, -349},
+         false,
+         true},
+        {"KWin, its frame window around the window",
+         {KwinClient, std::nullopt, TBounds{193, 85, 465, 391}, true, false},
+         {0, 41, 0, 0},
+         true,
+         true},
+        {"no window manager",
+         {KwinClient, std::nullopt, std::nullopt, true, false},
+         {},
+         false,
+         true},
+        {"xfwm4, maximized",
+         {{0, 24, 1280, 1000}, TMargins{0, 24, 0, 0}, std::nullopt, true, true},
+         {0, 24, 0, 0},
+         true,
+         false},
+    };
+    for (const Case& C : Cases) {
+        const TLook L = LookAt(C.Facts, true);
+        EXPECT_EQ(L.Client, C.Facts.Client) << C.Name;
+        EXPECT_EQ(L.Margins, C.Margins) << C.Name;
+        EXPECT_EQ(L.Framed, C.Framed) << C.Name;
+        EXPECT_EQ(L.Normal, C.Normal) << C.Name;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,28 @@ struct TLook {
                           // may call a window maximized one way only normal
 };
 
+// What the window system tells of a top-level window now: the window's own
+// area; the frame extents the window manager published, if it did; else the
+// outer edge of the window manager's frame window that holds it, if there is
+// one; whether it is mapped and viewable; and whether the window manager
+// lists a state other than normal (either maximized state alone, full
+// screen, hidden).
+struct TWindowFacts {
+    TBounds Client;
+    std::optional<TMargins> Published;
+    std::optional<TBounds> FrameWindow;
+    bool Viewable = false;
+    bool OtherThanNormal = false;
+};
+
+// The look those facts give. Published extents are the margins, and the
+// window is framed once viewable (extents answered before the map say
+// nothing yet of where the window goes). Else the margins are those to the
+// frame window, and the window is framed once that holds it (HoldsWindow).
+// Without either there are no margins and no frame yet. Toolkit is the
+// toolkit's own word on the state.
+TLook LookAt(const TWindowFacts& Facts, bool Toolkit);
+
 // What a look asks the caller to do, in this order.
 struct TSettleStep {
     std::optional<TBounds> Configure;  // the client area to ask for
