@@ -65,12 +65,42 @@ TEST(FormPlacement, ReturnsAMaximizedOrMinimizedWindowToItsNormalBounds) {
     const TBounds Moved{40, 50, 500, 400};
     struct Row {
         std::string Name;
+        TBounds Frame;  // as shown
         TWindowState Shown;
         std::vector<Change> Changes;
         TBounds Normal;  // at the end
     };
+    const TBounds WineStored{120, 90, 520, 410};
+    const TBounds WineMoved{297, 199, 563, 471};
     const Row Rows[] = {
-        {"wine: shown maximized, restored where its window manager chose",
+        // Recorded under wine and openbox: shown normal, maximized once
+        // framed, restored by the user, then moved and maximized again.
+        {"wine, stored maximized, restored to its bounds by the window manager",
+         WineStored,
+         wsMaximized,
+         {{WineStored, wsNormal, false, std::nullopt},
+          {WineStored, wsNormal, false, std::nullopt},
+          {{}, wsMaximized, false, std::nullopt},
+          {{}, wsMaximized, false, std::nullopt},
+          {{}, wsMaximized, false, std::nullopt},
+          {WineStored, wsNormal, false, std::nullopt},
+          {{6, -13, 308, 327}, wsNormal, false, std::nullopt},
+          {{}, wsMaximized, false, std::nullopt},
+          {{}, wsMaximized, false, std::nullopt}},
+         {6, -13, 308, 327}},
+        // Recorded under wine and openbox: the window manager maximizes the
+        // window, which Win32 reports as a normal window of the screen's size.
+        {"wine, maximized by its window manager alone, then restored",
+         WineMoved,
+         wsNormal,
+         {{WineMoved, wsNormal, false, std::nullopt},
+          {WineMoved, wsNormal, false, std::nullopt},
+          {{0, 0, 768, 576}, wsNormal, false, std::nullopt},
+          {WineMoved, wsNormal, false, std::nullopt},
+          {WineMoved, wsNormal, false, std::nullopt}},
+         WineMoved},
+        {"a window manager that forgets where a maximized window was",
+         Stored,
          wsMaximized,
          {{Stored, wsNormal, false, std::nullopt},  // mapped normal first
           {{}, wsMaximized, false, std::nullopt},
@@ -78,30 +108,34 @@ TEST(FormPlacement, ReturnsAMaximizedOrMinimizedWindowToItsNormalBounds) {
           {Stored, wsNormal, false, std::nullopt}},
          Stored},
         {"Windows: shown maximized, restored to the bounds it was placed with",
+         Stored,
          wsMaximized,
          {{Stored, wsNormal, false, std::nullopt}},
          Stored},
         {"minimized and restored elsewhere: put back",
+         Stored,
          wsNormal,
          {{{}, wsMinimized, false, std::nullopt},
           {Elsewhere, wsNormal, false, Stored},
           {Stored, wsNormal, false, std::nullopt}},
          Stored},
         {"moved in the normal state: the move is the new normal bounds",
+         Stored,
          wsNormal,
          {{Moved, wsNormal, false, std::nullopt},
           {{}, wsMaximized, false, std::nullopt},
           {Moved, wsNormal, false, std::nullopt}},
          Moved},
         {"a restore the user drags keeps where it is dragged to",
+         Stored,
          wsMaximized,
          {{Elsewhere, wsNormal, true, std::nullopt}, {Moved, wsNormal, true, std::nullopt}},
          Moved},
     };
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Name);
-        TFormPlacement P(Stored, R.Shown);
-        P.Show(136, 39, {&Screen, 1}, WindowSystem("Windows"));
+        TFormPlacement P(R.Frame, R.Shown);
+        P.Show(136, 39, {&Screen, 1}, WindowSystem("wine"));
         for (size_t I = 0; I < R.Changes.size(); ++I) {
             const Change& C = R.Changes[I];
             EXPECT_EQ(P.Changed(C.Frame, C.State, C.Dragging), C.PutBack) << "change " << I;
