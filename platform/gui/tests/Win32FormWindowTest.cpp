@@ -70,18 +70,20 @@ TEST_F(Win32FormWindow, TheCloseAndTheSessionsEndGoThroughTheCloseQuery) {
         ++Asked;
         CanClose = Allow;
     };
-    EXPECT_EQ(SendMessageW(Hwnd, WM_QUERYENDSESSION, 0, 0), FALSE);
-    SendMessageW(Hwnd, WM_CLOSE, 0, 0);
-    EXPECT_EQ(Asked, 2);
-    EXPECT_TRUE(IsWindow(Hwnd));
-    EXPECT_EQ(Closed, 0);
-
-    Allow = true;
-    EXPECT_EQ(SendMessageW(Hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
-    SendMessageW(Hwnd, WM_CLOSE, 0, 0);
+    // Refused first: the log-off is held up and the window stays; then allowed.
+    struct Step {
+        bool Allow;
+        LRESULT Answer;
+        bool Stays;
+    };
+    for (const Step& S : {Step{false, FALSE, true}, Step{true, TRUE, false}}) {
+        Allow = S.Allow;
+        EXPECT_EQ(SendMessageW(Hwnd, WM_QUERYENDSESSION, 0, 0), S.Answer) << S.Allow;
+        SendMessageW(Hwnd, WM_CLOSE, 0, 0);
+        EXPECT_EQ(IsWindow(Hwnd) != FALSE, S.Stays) << S.Allow;
+        EXPECT_EQ(Closed, S.Stays ? 0 : 1) << S.Allow;
+    }
     EXPECT_EQ(Asked, 4);
-    EXPECT_FALSE(IsWindow(Hwnd));
-    EXPECT_EQ(Closed, 1);
     // Once the window has gone, the form keeps what it had last.
     EXPECT_EQ(Form->BoundsRect(), Shown);
 }
