@@ -3,6 +3,7 @@
 //
 //   korvel_settings_bench [--quick] [benchmark flags]
 //   korvel_settings_bench --edits [--quick]   (the edits between lookups alone)
+//   korvel_settings_bench --cold [--quick]    (many small stores, each touched once, alone)
 //   korvel_settings_bench --peak-memory LIBRARY FILE   (used by the table for its memory column)
 //
 // Every sample starts from fresh stores prepared untimed: a step is timed on its own, starting from
@@ -22,6 +23,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "ColdStores.h"
 #include "EditBench.h"
 #include "Library.h"
 #include "Report.h"
@@ -49,18 +51,6 @@ struct Case {
     Work W;
     std::string Input;  // the file's bytes
 };
-
-// Every sample reads fresh copies, each with a modification time of its own: QSettings keeps the
-// files it parsed and parses again only a file whose size or time changed.
-std::string FreshCopy(const std::string& Bytes, const std::string& Name) {
-    static long Stamp = 1000000000;
-    const std::string Path = workload::ScratchDir() + "/" + Name;
-    workload::WriteFile(Path, Bytes);
-    const timespec Times[2] = {{++Stamp, 0}, {Stamp, 0}};
-    if (::utimensat(AT_FDCWD, Path.c_str(), Times, 0) != 0)
-        throw std::runtime_error("utimensat " + Path);
-    return Path;
-}
 
 Work ProgramWork() {
     Work W;
@@ -93,7 +83,7 @@ void RunStep(benchmark::State& State, const Library& Lib, Step S, const Case& C,
     for (auto _ : State) {
         std::vector<std::string> Paths;
         for (std::size_t K = 0; K < Batch; ++K)
-            Paths.push_back(FreshCopy(C.Input, Stem + "-" + std::to_string(K) + ".ini"));
+            Paths.push_back(workload::FreshCopy(C.Input, Stem + "-" + std::to_string(K) + ".ini"));
         // A save starts with the disk quiet, not flushing the copies just written for it.
         if (S == Step::Save || S == Step::SaveNoSync || S == Step::Cycle) ::sync();
         std::vector<std::unique_ptr<Store>> Stores(Batch);
@@ -163,7 +153,7 @@ void RunDiskFloor(benchmark::State& State, const Case& C) {
     const std::string Path =
         workload::ScratchDir() + "/floor-" + std::to_string(C.W.Lines) + ".ini";
     for (auto _ : State) {
-        FreshCopy(C.Input, "floor-" + std::to_string(C.W.Lines) + ".ini");
+        workload::FreshCopy(C.Input, "floor-" + std::to_string(C.W.Lines) + ".ini");
         ::sync();
         const auto Start = std::chrono::steady_clock::now();
         ReplaceDurably(C.Input, Path);
@@ -203,7 +193,7 @@ long MeasurePeakMemory(std::size_t LibraryIndex, const std::string& File) {
 
 std::string RoundTrip(const Library& Lib, const Work& W) {
     const std::string Before = workload::ProgramFile();
-    const std::string Path = FreshCopy(Before, "roundtrip.ini");
+    const std::string Path = workload::FreshCopy(Before, "roundtrip.ini");
     try {
         auto S = Lib.Make();
         S->Load(Path);
@@ -265,18 +255,25 @@ const char* StepKey(Step S) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak-memory") == 0)
         return PeakMemoryChild(std::stoul(argv[2]), argv[3]);
-    bool Quick = false, EditsOnly = false;
+    bool Quick = false, EditsOnly = false, ColdOnly = false;
     std::vector<char*> Args;
     for (int I = 0; I < argc; ++I) {
         if (std::strcmp(argv[I], "--quick") == 0)
             Quick = true;
         else if (std::strcmp(argv[I], "--edits") == 0)
             EditsOnly = true;
+        else if (std::strcmp(argv[I], "--cold") == 0)
+            ColdOnly = true;
         else
             Args.push_back(argv[I]);
     }
     if (EditsOnly) {
         std::cout << "load average " << LoadAverage() << " before\n\n" << EditReport(Quick);
+        std::cout << "\nload average " << LoadAverage() << " after\n";
+        return 0;
+    }
+    if (ColdOnly) {
+        std::cout << "load average " << LoadAverage() << " before\n\n" << ColdStoresReport(Quick);
         std::cout << "\nload average " << LoadAverage() << " after\n";
         return 0;
     }
@@ -354,7 +351,8 @@ int main(int argc, char** argv) {
     In.Results = std::move(Reporter.Results);
 
     const std::size_t Largest = Sizes.back().Lines;
-    const std::string LargestFile = FreshCopy(Cases[{Largest, true}]->Input, "memory.ini");
+    const std::string LargestFile =
+        workload::FreshCopy(Cases[{Largest, true}]->Input, "memory.ini");
     for (std::size_t L = 0; L < Libs.size(); ++L)
         In.Memory.push_back({L, MeasurePeakMemory(L, LargestFile)});
     for (std::size_t L = 0; L < Libs.size(); ++L)
@@ -364,6 +362,7 @@ int main(int argc, char** argv) {
         MachineName() + "; load average " + LoadBefore + " before, " + LoadAverage() + " after";
     workload::RemoveScratch();
     std::cout << FormatReport(In);
+    std::cout << "\n" << ColdStoresReport(Quick);
     std::cout << "\n" << EditReport(Quick);
     return 0;
 }

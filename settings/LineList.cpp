@@ -440,18 +440,15 @@ void LineList::BuildIndex() const {
 }
 
 int LineList::Scan(std::string_view Name) const noexcept {
+    const std::size_t Size = Name.size();
     const std::uint64_t Key = namefold::TailKey(Name);
     for (std::size_t I = 0; I < refs_.size(); ++I) {
         const Ref& R = refs_[I];
-        if (R.Length <= Name.size() || R.Length == Hole) continue;
-        const std::string_view L = BytesOf(R);
-        if (L[Name.size()] != '=') continue;
-        const std::string_view Other = L.substr(0, Name.size());
-        if (Key != 0) {
-            const std::uint64_t OtherKey = namefold::TailKey(Other);
-            if (OtherKey != 0 && OtherKey != Key) continue;
-        }
-        if (namefold::NamesEqual(Other, Name)) return static_cast<int>(I);
+        if (R.Length <= Size || R.Length == Hole) continue;
+        const char* const L = (R.InAdded ? added_ : loaded_).data() + R.Offset;
+        if (L[Size] != '=') continue;
+        if (Key != 0 && namefold::FoldAsciiWord(words::Load(L + Size - 8)) != Key) continue;
+        if (namefold::NamesEqual(std::string_view(L, Size), Name)) return static_cast<int>(I);
     }
     return -1;
 }
