@@ -134,7 +134,7 @@ void LineList::CompactAdded() {
     }
     added_ = std::move(Live);
     addedGarbage_ = 0;
-    if (!indexed_) return;
+    if (!Indexed()) return;
     for (std::size_t At = 0; At < slots_.size(); ++At)
         if (slots_[At] != 0)
             slots_[At] = PlaceOf(refs_[static_cast<std::size_t>(LineOf(At))]) |
@@ -190,7 +190,7 @@ void LineList::Append(std::string_view S) {
     refs_.push_back(Store(S));
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
-    if (indexed_ && IsEntry)
+    if (Indexed() && IsEntry)
         IndexInsert(static_cast<std::int32_t>(refs_.size() - 1), Name, namefold::NameHash(Name));
 }
 
@@ -199,7 +199,7 @@ void LineList::Insert(int Index, std::string_view S) {
     if (Index == Count()) return Append(S);
     const Ref R = Store(S);
     refs_.insert(refs_.begin() + Index, R);
-    if (!indexed_) return;
+    if (!Indexed()) return;
     ShiftLines(Index, 1);
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
@@ -209,7 +209,7 @@ void LineList::Insert(int Index, std::string_view S) {
 void LineList::Delete(int Index) {
     Settle();
     const Ref R = refs_[static_cast<std::size_t>(Index)];
-    if (indexed_) {
+    if (Indexed()) {
         bool IsEntry;
         const std::string_view Name = NameOf(BytesOf(R), IsEntry);
         if (IsEntry) {
@@ -221,7 +221,7 @@ void LineList::Delete(int Index) {
     refs_.erase(refs_.begin() + Index);
     // No slot leads to line Index any more, so every line from it on moves: for the first line,
     // that is every line.
-    if (indexed_) ShiftLines(Index, -1);
+    if (Indexed()) ShiftLines(Index, -1);
     CompactAdded();
 }
 
@@ -231,7 +231,7 @@ void LineList::Assign(std::string&& Bytes) {
     addedGarbage_ = 0;
     refs_.clear();
     holes_.clear();
-    indexed_ = false;
+    index_.Built.store(false);
     slots_.clear();
     lines_.clear();
     base_ = 0;
@@ -436,7 +436,7 @@ void LineList::BuildIndex() const {
         const Pending& P = Queue[K % Ahead];
         IndexInsert(P.Line, P.Name, P.Hash);
     }
-    indexed_ = true;
+    index_.Built.store(true, std::memory_order_release);
 }
 
 int LineList::Scan(std::string_view Name) const noexcept {
@@ -454,10 +454,13 @@ int LineList::Scan(std::string_view Name) const noexcept {
 }
 
 bool LineList::UseIndex() const {
-    if (indexed_) return true;
+    if (Indexed()) return true;
     if (Count() <= ScanLimit || loaded_.size() >= MaxArena || added_.size() >= MaxArena)
         return false;
-    BuildIndex();
+    // Another thread's lookup may be building it: the first to take the lock builds, the others
+    // find it built.
+    const std::lock_guard<std::mutex> Hold(index_.Lock);
+    if (!index_.Built.load(std::memory_order_relaxed)) BuildIndex();
     return true;
 }
 
@@ -521,7 +524,7 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
     }
     if (Value.empty()) {
         if (I < 0) return;
-        if (!indexed_) return Delete(I);
+        if (!Indexed()) return Delete(I);
         IndexRemoveFirst(At, I);
         Forget(refs_[static_cast<std::size_t>(I)]);
         refs_[static_cast<std::size_t>(I)].Length = Hole;
@@ -538,6 +541,6 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
     Ref& R = refs_[static_cast<std::size_t>(I)];
     Forget(R);
     R = Store(Name, Value);
-    if (indexed_) slots_[At] = PlaceOf(R) | (slots_[At] & (MaybeLater | ~PlaceBits));
+    if (Indexed()) slots_[At] = PlaceOf(R) | (slots_[At] & (MaybeLater | ~PlaceBits));
     CompactAdded();
 }

@@ -5,10 +5,17 @@
 // '=', its value everything after it. Names compare as namefold::NamesEqual
 // does; the first entry of a name hides any later ones. Lines never contain
 // CR, LF or NUL (the caller keeps that promise).
+//
+// Count and Value may be called from several threads at once, as long as no other member is
+// called meanwhile: the name index they may build is built once, under a lock. Every other
+// member, const or not, needs the list to itself (Find, Line and the serializing ones may close
+// the gaps that removals by name leave).
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,8 +154,22 @@ private:
     // The name index is built on the first lookup in a list longer than
     // ScanLimit and kept up to date by every change after that, so that
     // reading, writing, inserting and removing entries each cost about one
-    // lookup however long the list.
-    mutable bool indexed_ = false;
+    // lookup however long the list. Built tells that it is there; a lookup
+    // that finds it missing builds it holding Lock, so that lookups in other
+    // threads wait for it instead of building it too. A copied or moved list
+    // takes the flag along and gets a lock of its own.
+    struct IndexState {
+        std::atomic<bool> Built{false};
+        std::mutex Lock;
+        IndexState() = default;
+        IndexState(const IndexState& Other) noexcept : Built(Other.Built.load()) {}
+        IndexState& operator=(const IndexState& Other) noexcept {
+            Built.store(Other.Built.load());
+            return *this;
+        }
+    };
+    mutable IndexState index_;
+    bool Indexed() const noexcept { return index_.Built.load(std::memory_order_acquire); }
     mutable std::vector<Slot> slots_;
     // lines_[I]: the line of slots_[I] less base_ (of no meaning for an empty
     // slot), apart from the slots so that moving every line number after an
