@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "LargePages.h"
 #include "NameFold.h"
 #include "Prefetch.h"
 #include "Words.h"
@@ -311,11 +312,22 @@ std::size_t LineList::HomeOf(Slot S) const noexcept {
     return namefold::NameHash(NameAt(S)) & (slots_.size() - 1);
 }
 
+void LineList::MakeIndex(std::size_t Size) const {
+    // Fresh blocks, not yet written, so that the hint comes before the system backs them.
+    slots_ = std::vector<Slot>();
+    lines_ = std::vector<std::int32_t>();
+    slots_.reserve(Size);
+    lines_.reserve(Size);
+    AdviseLargePages(slots_.data(), Size * sizeof(Slot));
+    AdviseLargePages(lines_.data(), Size * sizeof(std::int32_t));
+    slots_.assign(Size, 0);
+    lines_.assign(Size, -1);
+}
+
 void LineList::GrowIndex() const {
     std::vector<Slot> OldSlots = std::move(slots_);
     std::vector<std::int32_t> OldLines = std::move(lines_);
-    slots_.assign(OldSlots.size() * 2, 0);
-    lines_.assign(OldSlots.size() * 2, -1);
+    MakeIndex(OldSlots.size() * 2);
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t I = 0; I < OldSlots.size(); ++I) {
@@ -404,8 +416,7 @@ void LineList::BuildIndex() const {
     Settle();
     std::size_t Size = 16;
     while (Size < refs_.size() * 2) Size *= 2;
-    slots_.assign(Size, 0);
-    lines_.assign(Size, -1);
+    MakeIndex(Size);
     base_ = 0;
     used_ = 0;
     // Each entry lands on a slot at random, a cache miss once the index outgrows the cache.
@@ -488,7 +499,29 @@ std::string_view LineList::Value(std::string_view Name) const {
                      : BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
     }
     const std::size_t At = Probe(Name);
-    return At == NoSlot ? std::string_view() : ValueAt(slots_[At], Name.size());
+    if (At == NoSlot) return std::string_view();
+    const std::string_view Found = ValueAt(slots_[At], Name.size());
+    if (slots_.size() >= FetchAheadFrom) {
+        const std::string& Arena = slots_[At] & InAddedBit ? added_ : loaded_;
+        FetchSlotAhead(Found.data() + Found.size(), Arena.data() + Arena.size());
+    }
+    return Found;
+}
+
+void LineList::FetchSlotAhead(const char* LineEnd, const char* ArenaEnd) const noexcept {
+    // Past the end of this line and the whole next one (whose slot the lookup before this one
+    // fetched) to the start of the line after.
+    const char* P = LineEnd;
+    if (P < ArenaEnd && *P == '\r') ++P;
+    if (P < ArenaEnd && *P == '\n') ++P;
+    // Lines or names longer than these go without: the hint is not worth a long search.
+    const void* Lf = std::memchr(P, '\n', std::min<std::size_t>(ArenaEnd - P, 256));
+    if (!Lf) return;
+    P = static_cast<const char*>(Lf) + 1;
+    const void* Eq = std::memchr(P, '=', std::min<std::size_t>(ArenaEnd - P, 128));
+    if (!Eq) return;
+    const std::string_view Name(P, static_cast<std::size_t>(static_cast<const char*>(Eq) - P));
+    PrefetchForRead(&slots_[namefold::NameHash(Name) & (slots_.size() - 1)]);
 }
 
 // A value of the old one's length is written over it where the line lies: the line's place, its

@@ -124,6 +124,13 @@ private:
     int FindAt(std::string_view Name, std::size_t* SlotAt) const;
     // True when lookups of a name go through the index; builds it when due.
     bool UseIndex() const;
+    // Settings are usually read in the order they were written, the file's: a lookup in a large
+    // index fetches ahead the slot of the name two lines after the one it found (the line ending
+    // at LineEnd), so that reads in file order find their slots in the cache instead of each
+    // waiting for memory (one line ahead is too close to hide the wait). A read elsewhere pays a
+    // hash for nothing. Only for indexes too large for the caches anyway.
+    static constexpr std::size_t FetchAheadFrom = std::size_t{1} << 17;
+    void FetchSlotAhead(const char* LineEnd, const char* ArenaEnd) const noexcept;
     // The slot of Name (an indexed name holding no '='), or NoSlot.
     std::size_t Probe(std::string_view Name) const noexcept;
     static constexpr std::size_t NoSlot = ~std::size_t{0};
@@ -132,6 +139,8 @@ private:
     // earlier of L and the entry it already holds for that name.
     void IndexInsert(std::int32_t L, std::string_view Name, std::uint64_t Hash) const;
     std::size_t HomeOf(Slot S) const noexcept;
+    // Empty slots_ and lines_ of Size entries each, in new blocks.
+    void MakeIndex(std::size_t Size) const;
     void GrowIndex() const;
     // The first entry of slot At's name (at position L) is going away: the slot
     // moves on to the next entry of that name after L, or is emptied.
