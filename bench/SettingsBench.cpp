@@ -5,6 +5,7 @@
 //   korvel_settings_bench --edits [--quick]   (the edits between lookups alone)
 //   korvel_settings_bench --cold [--quick]    (many small stores, each touched once, alone)
 //   korvel_settings_bench --peak-memory LIBRARY FILE   (used by the table for its memory column)
+//   korvel_settings_bench --loads LIBRARY FILE   (used by the table of loads in a fresh process)
 //
 // Every sample starts from fresh stores prepared untimed: a step is timed on its own, starting from
 // what the step before it leaves (load; lookups on a loaded store; replacements on a store whose
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -191,6 +193,69 @@ long MeasurePeakMemory(std::size_t LibraryIndex, const std::string& File) {
     return ::pclose(Child) == 0 ? Kb : -1;
 }
 
+// Loads in a fresh process: the first load, the one a program pays, and the loads after it in the
+// same process, each by a new store (the one before destroyed first), in seconds on one line.
+constexpr int LoadsPerProcess = 4;
+
+int LoadsChild(std::size_t LibraryIndex, const std::string& File) {
+    const Library& Lib = Libraries().at(LibraryIndex);
+    for (int K = 0; K < LoadsPerProcess; ++K) {
+        const auto Start = std::chrono::steady_clock::now();
+        auto S = Lib.Make();
+        S->Load(File);
+        std::printf(
+            "%.9f ",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    }
+    std::printf("\n");
+    return 0;
+}
+
+// Medians over Processes fresh processes of the first load and of the loads after it.
+std::pair<double, double> MeasureFreshLoads(std::size_t LibraryIndex, const std::string& File,
+                                            int Processes) {
+    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string Command =
+        "'" + Self + "' --loads " + std::to_string(LibraryIndex) + " '" + File + "'";
+    std::vector<double> First, Later;
+    for (int P = 0; P < Processes; ++P) {
+        FILE* Child = ::popen(Command.c_str(), "r");
+        if (!Child) return {-1, -1};
+        double T;
+        for (int K = 0; K < LoadsPerProcess && std::fscanf(Child, "%lf", &T) == 1; ++K)
+            (K == 0 ? First : Later).push_back(T);
+        if (::pclose(Child) != 0 || First.empty() || Later.empty()) return {-1, -1};
+    }
+    auto Median = [](std::vector<double> V) {
+        std::sort(V.begin(), V.end());
+        return V[V.size() / 2];
+    };
+    return {Median(First), Median(Later)};
+}
+
+std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Processes) {
+    std::string Out =
+        "\nLoads of the " + std::to_string(Lines) +
+        "-line file in a fresh process: the first load, the one a program pays "
+        "(its buffers touched for the first time), and the loads after it in the "
+        "same process (a new store each); medians over " +
+        std::to_string(Processes) +
+        " processes.\n\n"
+        "| library | first load | later loads | first / later |\n|---|---:|---:|---:|\n";
+    const std::vector<Library>& Libs = Libraries();
+    for (std::size_t L = 0; L < Libs.size(); ++L) {
+        const auto [First, Later] = MeasureFreshLoads(L, File, Processes);
+        char Row[160];
+        if (First < 0)
+            std::snprintf(Row, sizeof Row, "| %s | failed | | |\n", Libs[L].Name);
+        else
+            std::snprintf(Row, sizeof Row, "| %s | %.1f ms | %.1f ms | ×%.2f |\n", Libs[L].Name,
+                          First * 1e3, Later * 1e3, First / Later);
+        Out += Row;
+    }
+    return Out;
+}
+
 std::string RoundTrip(const Library& Lib, const Work& W) {
     const std::string Before = workload::ProgramFile();
     const std::string Path = workload::FreshCopy(Before, "roundtrip.ini");
@@ -255,6 +320,8 @@ const char* StepKey(Step S) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak-memory") == 0)
         return PeakMemoryChild(std::stoul(argv[2]), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--loads") == 0)
+        return LoadsChild(std::stoul(argv[2]), argv[3]);
     bool Quick = false, EditsOnly = false, ColdOnly = false;
     std::vector<char*> Args;
     for (int I = 0; I < argc; ++I) {
@@ -355,13 +422,14 @@ int main(int argc, char** argv) {
         workload::FreshCopy(Cases[{Largest, true}]->Input, "memory.ini");
     for (std::size_t L = 0; L < Libs.size(); ++L)
         In.Memory.push_back({L, MeasurePeakMemory(L, LargestFile)});
+    const std::string FreshLoads = FreshLoadReport(LargestFile, Largest, Quick ? 3 : 5);
     for (std::size_t L = 0; L < Libs.size(); ++L)
         if (Libs[L].Can(Step::Cycle)) In.RoundTrip.push_back({L, RoundTrip(Libs[L], Program.W)});
 
     In.Machine =
         MachineName() + "; load average " + LoadBefore + " before, " + LoadAverage() + " after";
     workload::RemoveScratch();
-    std::cout << FormatReport(In);
+    std::cout << FormatReport(In) << FreshLoads;
     std::cout << "\n" << ColdStoresReport(Quick);
     std::cout << "\n" << EditReport(Quick);
     return 0;

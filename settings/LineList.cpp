@@ -246,10 +246,18 @@ void LineList::Assign(std::string&& Bytes) {
     // at one line per 16 bytes, so that a file that opens with a run of empty lines cannot ask
     // for many times its own size.
     const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
-    if (Sample > 0)
-        refs_.reserve(std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
-                               loaded_.size() / 16) +
-                      1);
+    if (Sample > 0) {
+        const std::size_t Expected =
+            std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
+                     loaded_.size() / 16) +
+            1;
+        if (Expected > refs_.capacity()) {
+            // A new block, so that the hint comes before its pages are first written.
+            refs_ = std::vector<Ref>();
+            refs_.reserve(Expected);
+            AdviseLargePages(refs_.data(), Expected * sizeof(Ref));
+        }
+    }
 
     const char* At = Begin;          // where the present line starts
     const char* LfOfCrLf = nullptr;  // where an LF would complete the CR LF just passed
