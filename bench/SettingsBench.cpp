@@ -1,7 +1,7 @@
 // The settings comparison: TParameter beside SimpleIni, inih and QSettings, the same work through
 // each in one run, printed as one table (Report.h).
 //
-//   korvel_settings_bench [--quick] [benchmark flags]
+//   korvel_settings_bench [--quick] [--plot-data FILE] [benchmark flags]
 //   korvel_settings_bench --edits [--quick]   (the edits between lookups alone)
 //   korvel_settings_bench --cold [--quick]    (many small stores, each touched once, alone)
 //   korvel_settings_bench --peak-memory LIBRARY FILE   (used by the table for its memory column)
@@ -323,6 +323,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--loads") == 0)
         return LoadsChild(std::stoul(argv[2]), argv[3]);
     bool Quick = false, EditsOnly = false, ColdOnly = false;
+    std::string PlotData;  // where the time per name goes for the picture, if anywhere
     std::vector<char*> Args;
     for (int I = 0; I < argc; ++I) {
         if (std::strcmp(argv[I], "--quick") == 0)
@@ -331,6 +332,8 @@ int main(int argc, char** argv) {
             EditsOnly = true;
         else if (std::strcmp(argv[I], "--cold") == 0)
             ColdOnly = true;
+        else if (std::strcmp(argv[I], "--plot-data") == 0 && I + 1 < argc)
+            PlotData = argv[++I];
         else
             Args.push_back(argv[I]);
     }
@@ -430,6 +433,7 @@ int main(int argc, char** argv) {
         MachineName() + "; load average " + LoadBefore + " before, " + LoadAverage() + " after";
     workload::RemoveScratch();
     std::cout << FormatReport(In) << FreshLoads;
+    if (!PlotData.empty()) std::ofstream(PlotData) << FormatPlotData(In);
     std::cout << "\n" << ColdStoresReport(Quick);
     std::cout << "\n" << EditReport(Quick);
     return 0;
