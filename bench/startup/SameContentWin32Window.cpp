@@ -2,12 +2,9 @@
 // the same texts in the same fonts, two sunken panels and a focused text field. Timed beside
 // Korvel.exe under wine by korvel_startup_bench, it tells apart what showing this content costs
 // in Win32 itself from what the program adds on top.
-#ifndef UNICODE
-#define UNICODE
-#endif
-#include <windows.h>
-
 #include <string>
+
+#include "Win32Frame.h"
 
 namespace {
 
@@ -39,27 +36,10 @@ HWND Panel(HWND Parent, const std::wstring& Caption, RECT Bounds, HFONT Font) {
                    0, Bounds, Font);
 }
 
-LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
-    if (Msg == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(Hwnd, Msg, W, L);
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int Show) {
-    WNDCLASSEXW Class{};
-    Class.cbSize = sizeof Class;
-    Class.lpfnWndProc = &WindowProc;
-    Class.hInstance = Instance;
-    Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    Class.lpszClassName = L"FrameForm";
-    RegisterClassExW(&Class);
-    HWND Window = CreateWindowExW(0, L"FrameForm", L"FrameForm", WS_OVERLAPPEDWINDOW, 193, 126, 465,
-                                  350, nullptr, nullptr, Instance, nullptr);
+    HWND Window = win32frame::Create(Instance, L"FrameForm");
 
     wchar_t Path[MAX_PATH];
     const DWORD Length = GetModuleFileNameW(nullptr, Path, MAX_PATH);
@@ -79,10 +59,5 @@ int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int Show) {
          Body);
     ShowWindow(Window, Show);
     SetFocus(Edit);
-    MSG Msg;
-    while (GetMessageW(&Msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&Msg);
-        DispatchMessageW(&Msg);
-    }
-    return 0;
+    return win32frame::Run();
 }
