@@ -52,6 +52,15 @@ int Scaled(int Value, double Scale) {
     return static_cast<int>(std::lround(Value * Scale));
 }
 
+// A rectangle on a screen whose top-left corner is Origin, from Qt's scaled
+// pixels to the server's: Qt keeps each screen's corner where the server has
+// it and scales what lies beyond it.
+TBounds Native(const QRect& R, const QPoint& Origin, double Scale) {
+    return {Origin.x() + Scaled(R.x() - Origin.x(), Scale),
+            Origin.y() + Scaled(R.y() - Origin.y(), Scale), Scaled(R.width(), Scale),
+            Scaled(R.height(), Scale)};
+}
+
 }  // namespace
 
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
@@ -178,6 +187,18 @@ void TFormWindow::SetWindowState(TWindowState State) {
     }
 }
 
+// Each screen's whole and available geometry (without the panels and docks
+// the desktop reserves, _NET_WORKAREA on X11).
+std::vector<TMonitor> TFormWindow::Monitors() const {
+    std::vector<TMonitor> List;
+    for (QScreen* S : QGuiApplication::screens()) {
+        const QPoint Origin = S->geometry().topLeft();
+        List.push_back({Native(S->geometry(), Origin, scale_),
+                        Native(S->availableGeometry(), Origin, scale_)});
+    }
+    return List;
+}
+
 void TFormWindow::ShowFirstTime() {
     // The native window exists from here on, still unmapped.
     const WId Native = winId();
@@ -187,15 +208,9 @@ void TFormWindow::ShowFirstTime() {
     } catch (...) {
         application_.HandleException();
     }
-    std::vector<TBounds> Screens;
-    for (QScreen* S : QGuiApplication::screens()) {
-        const QRect G = S->geometry();
-        Screens.push_back({Scaled(G.x(), scale_), Scaled(G.y(), scale_), Scaled(G.width(), scale_),
-                           Scaled(G.height(), scale_)});
-    }
     const TMargins& E = announced_;
     const TBounds Frame = PlaceFrame(pendingBounds_, std::max(MinFrameWidth, E.Left + E.Right + 1),
-                                     std::max(MinFrameHeight, E.Top + E.Bottom + 1), Screens);
+                                     std::max(MinFrameHeight, E.Top + E.Bottom + 1), Monitors());
     Configure(settling_.Place(Frame, E));
     mapped_ = true;
     mappedAt_ = Clock::now();

@@ -14,6 +14,7 @@
 
 #include "korvel/gui/Forms.h"
 #include "korvel/gui/FrameSettling.h"
+#include "korvel/gui/Reachable.h"
 
 class TApplication;
 
@@ -55,6 +56,8 @@ private:
         bool Normal = true;
     };
     std::optional<TMeasured> Measure();
+    // The screens as monitors, in the bounds' pixels.
+    std::vector<TMonitor> Monitors() const;
     void Configure(const TBounds& Client);
     // One look at the window while the window manager settles it.
     void Settle();

@@ -28,15 +28,17 @@ TMonitorAreas AreasNear(const TBounds& Bounds) {
     return AreasOf(MonitorFromRect(&R, MONITOR_DEFAULTTONEAREST));
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT R, LPARAM List) {
-    reinterpret_cast<std::vector<TBounds>*>(List)->push_back(placement::FromRect(*R));
+BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM List) {
+    const TMonitorAreas Areas = AreasOf(Monitor);
+    reinterpret_cast<std::vector<TMonitor>*>(List)->push_back({Areas.Monitor, Areas.WorkArea});
     return TRUE;
 }
 
-std::vector<TBounds> MonitorAreas() {
-    std::vector<TBounds> Areas;
-    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&Areas));
-    return Areas;
+// Every monitor's rcMonitor and rcWork (without the taskbar and desktop toolbars).
+std::vector<TMonitor> Monitors() {
+    std::vector<TMonitor> List;
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&List));
+    return List;
 }
 
 bool UnderWine() {
@@ -192,7 +194,7 @@ void TFormWindow::ShowFirstTime() {
     }
 
     const TBounds Placed = PlaceFrame(pendingBounds_, GetSystemMetrics(SM_CXMINTRACK),
-                                      GetSystemMetrics(SM_CYMINTRACK), MonitorAreas());
+                                      GetSystemMetrics(SM_CYMINTRACK), Monitors());
     live_ = true;
     normalBounds_ = Placed;
     leftNormal_ = pendingState_ != wsNormal;
