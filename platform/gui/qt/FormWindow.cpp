@@ -35,6 +35,8 @@ constexpr std::chrono::milliseconds SettleInterval{50};
 constexpr std::chrono::milliseconds SettleTime{1000};
 constexpr std::chrono::milliseconds FrameLimit{10000};
 constexpr std::chrono::milliseconds MaximizeLimit{500};
+// A frame is the normal one to return to once it has stayed NormalTime.
+constexpr std::chrono::milliseconds NormalTime{300};
 
 TBounds ToBounds(const QRect& R) {
     return {R.x(), R.y(), R.width(), R.height()};
@@ -96,6 +98,9 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     PropertiesChanged();
     settleTimer_.setInterval(SettleInterval);
     QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
+    normalTimer_.setSingleShot(true);
+    normalTimer_.setInterval(NormalTime);
+    QObject::connect(&normalTimer_, &QTimer::timeout, this, [this] { KeepNormalFrame(); });
     form_.Attach(this);
 }
 
@@ -146,6 +151,9 @@ void TFormWindow::Configure(const TBounds& Client) {
 
 TBounds TFormWindow::FrameBounds() {
     if (!mapped_) return pendingBounds_;
+    // A minimized window's frame is the window manager's to put anywhere
+    // (some move it off the screen); its bounds are those it returns to.
+    if (normalFrame_ && (windowState() & Qt::WindowMinimized)) return *normalFrame_;
     if (auto M = Measure()) return settling_.Frame(M->Client);
     return settling_.Frame(ToBounds(geometry()));
 }
@@ -212,6 +220,7 @@ void TFormWindow::ShowFirstTime() {
     const TBounds Frame = PlaceFrame(pendingBounds_, std::max(MinFrameWidth, E.Left + E.Right + 1),
                                      std::max(MinFrameHeight, E.Top + E.Bottom + 1), Monitors());
     Configure(settling_.Place(Frame, E));
+    normalFrame_ = Frame;
     mapped_ = true;
     mappedAt_ = Clock::now();
     switch (pendingState_) {
@@ -300,6 +309,21 @@ void TFormWindow::MaximizeAsStored() {
     maximizeWhenFramed_ = false;
     maximizing_ = true;
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void TFormWindow::KeepNormalFrame() {
+    if (!mapped_ || WindowState() != wsNormal) return;
+    if (auto M = Measure(); M && M->Framed && M->Normal) normalFrame_ = settling_.Frame(M->Client);
+}
+
+void TFormWindow::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    normalTimer_.start();
+}
+
+void TFormWindow::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    normalTimer_.start();
 }
 
 void TFormWindow::closeEvent(QCloseEvent* Event) {

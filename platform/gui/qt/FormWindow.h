@@ -44,6 +44,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     // The window as it is now: its client area, its frame's margins, and
@@ -67,6 +69,11 @@ private:
     // A look soon after each change the X server reports for the window.
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
     void CommitComposition();
+    // Keeps the frame once the window has stayed in the normal state for a
+    // moment: the bounds a minimized window returns to, and reports. (A
+    // window manager may move the frame as it minimizes the window, before it
+    // marks the window hidden.)
+    void KeepNormalFrame();
 
     TForm& form_;
     TApplication& application_;
@@ -86,4 +93,6 @@ private:
     std::optional<std::chrono::steady_clock::time_point> framedAt_;
     bool maximizeWhenFramed_ = false;
     bool maximizing_ = false;  // asked for, not yet seen
+    std::optional<TBounds> normalFrame_;
+    QTimer normalTimer_;
 };

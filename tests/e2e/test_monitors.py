@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Where the window comes back on a desktop of two monitors side by side, each
+1280 x 1024, under a window manager: on the monitor it was on, on the one
+left when the other is switched off between runs, maximized where it was, and
+always with its title bar within reach. The same cases for korvel and, under
+wine, for Korvel.exe; one desktop serves every case of a run.
+
+    test_monitors.py --exe build/korvel --qtscreens qtscreens --desktop WM [unittest arguments]
+    test_monitors.py --exe Korvel.exe --probe winprobe.exe --desktop WM [...]
+    test_monitors.py --list       the window managers, one per line
+
+WM is openbox, kwin or mutter.
+"""
+import os
+import subprocess
+import sys
+import unittest
+
+import desktop as d
+import monitors as m
+
+EXE = PROBE = QTSCREENS = None
+DESKTOP = "openbox"
+DESKTOPS = ["openbox", "kwin", "mutter"]
+
+HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
+ENTRY = "適当な文字"
+
+FIRST, SECOND = (0, 0, 1280, 1024), (1280, 0, 1280, 1024)
+
+# (what, monitors at the start, stored frame, shown frame): each opened in the
+# normal state, left untouched and closed, which stores the frame shown.
+PLACED = [
+    ("on the second monitor", m.TWO_SIDE_BY_SIDE, (1500, 100, 465, 350), (1500, 100, 465, 350)),
+    ("straddling both", m.TWO_SIDE_BY_SIDE, (1100, 100, 465, 350), (1100, 100, 465, 350)),
+    ("second switched off", m.FIRST_ONLY, (1500, 100, 465, 350), (815, 100, 465, 350)),
+    ("title bar above the screen", m.TWO_SIDE_BY_SIDE, (1500, -300, 465, 350),
+     (1500, 0, 465, 350)),
+    ("35 px in on the left", m.TWO_SIDE_BY_SIDE, (-430, 126, 465, 350), (-365, 126, 465, 350)),
+    ("30 px in on the right", m.TWO_SIDE_BY_SIDE, (2530, 126, 465, 350), (2460, 126, 465, 350)),
+    ("24 px in at the bottom", m.TWO_SIDE_BY_SIDE, (193, 1000, 465, 350), (193, 974, 465, 350)),
+    ("partly off, title bar in reach", m.TWO_SIDE_BY_SIDE, (-300, 126, 465, 350),
+     (-300, 126, 465, 350)),
+]
+
+# (what, monitors at the start, stored normal frame, the monitor it maximizes
+# on, the frame un-maximizing returns to)
+MAXIMIZED = [
+    ("on the second monitor", m.TWO_SIDE_BY_SIDE, (1500, 100, 465, 350), SECOND,
+     (1500, 100, 465, 350)),
+    ("second switched off", m.FIRST_ONLY, (1500, 100, 465, 350), FIRST, (815, 100, 465, 350)),
+]
+
+
+def lines(frame, maximized="False", text="x"):
+    left, top, width, height = frame
+    return [HEADER, f"Left={left}", f"Top={top}", f"Width={width}", f"Height={height}",
+            f"Maximized={maximized}", f"{ENTRY}={text}"]
+
+
+def encoded(*lines):
+    return b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+
+
+def inside(frame, monitor):
+    """Whether frame's centre lies on monitor."""
+    left, top, width, height = frame
+    x, y = left + width // 2, top + height // 2
+    return monitor[0] <= x < monitor[0] + monitor[2] and monitor[1] <= y < monitor[1] + monitor[3]
+
+
+class QtWindow:
+    """korvel's window, as the X server and the window manager show it."""
+
+    def __init__(self, case):
+        self.case, self.desktop = case, case.desktop
+
+    def program(self):
+        return d.Program(self.desktop, EXE)
+
+    def open(self, p):
+        p.start()
+        self.x = p.window()
+
+    def frame(self):
+        return self.desktop.frame(self.x)
+
+    def state(self):
+        states = self.desktop.states(self.x)
+        if "_NET_WM_STATE_HIDDEN" in states:
+            return "iconic"
+        return "zoomed" if "MAXIMIZED_HORZ" in states and "MAXIMIZED_VERT" in states else "normal"
+
+    def close(self):
+        self.desktop.close_window(self.x)
+
+
+class WineWindow(QtWindow):
+    """Korvel.exe's window, as Windows reports it under wine."""
+
+    def program(self):
+        import wine as w
+        return w.WineProgram(self.case.wine, EXE)
+
+    def frame(self):
+        return self.case.wine.frame()[0]
+
+    def state(self):
+        return self.case.wine.frame()[1]
+
+    def close(self):
+        # The system menu's Close: what the close button sends a window that
+        # is minimized as much as one that is not.
+        self.case.wine.probe("sysclose", "FrameForm")
+
+
+class MonitorsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = m.MonitorDesktop(DESKTOP)
+        cls.wine = None
+        if PROBE:
+            import wine as w
+            try:
+                cls.wine = w.Wine(cls.desktop, PROBE)
+            except BaseException:
+                cls.desktop.close()
+                raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.wine:
+            cls.wine.close()
+        cls.desktop.close()
+
+    def setUp(self):
+        self.window = WineWindow(self) if PROBE else QtWindow(self)
+
+    def program(self, layout, stored_lines):
+        self.desktop.arrange(layout)
+        p = self.window.program()
+        self.addCleanup(p.remove)
+        p.write_ini(*stored_lines)
+        self.window.open(p)
+        return p
+
+    def close(self, p):
+        self.window.close()
+        self.assertEqual(p.wait_exit(), 0)
+
+    def settled(self):
+        """The frame once neither the program nor the window manager moves it."""
+        seen = [None]
+        def probe():
+            now = (self.window.frame(), self.window.state())
+            same, seen[0] = now == seen[0], now
+            return same and now
+        return d.wait_for("the window to settle", probe, interval=0.3)
+
+    def wait_shown(self, frame, state="normal"):
+        last = [None]
+        def probe():
+            last[0] = (self.window.frame(), self.window.state())
+            return last[0] == (frame, state)
+        try:
+            d.wait_for(f"{state} at {frame}", probe, timeout=15, interval=0.2)
+        except d.Timeout:
+            self.fail(f"shown {last[0]}, expected {(frame, state)}")
+
+    def test_every_monitor_is_seen(self):
+        if PROBE:
+            seen = self.wine.probe("monitors")
+        else:
+            seen = subprocess.run([QTSCREENS], env=self.desktop.env, capture_output=True,
+                                  text=True, timeout=60, check=True).stdout.splitlines()
+        want = [f"{l} {t} {w} {h} work {l} {t} {w} {h}" for l, t, w, h in
+                (FIRST, SECOND)]
+        self.assertEqual(sorted(seen), want)
+
+    def test_a_stored_frame_comes_back_reachable_on_its_monitor(self):
+        for what, layout, stored, shown in PLACED:
+            with self.subTest(what):
+                p = self.program(layout, lines(stored))
+                self.wait_shown(shown)
+                self.assertEqual(self.settled(), (shown, "normal"))
+                self.close(p)
+                self.assertEqual(p.read_ini(), encoded(*lines(shown)))
+                p.remove()
+
+    def test_a_maximized_window_maximizes_where_it_was_and_returns_to_its_bounds(self):
+        for what, layout, stored, monitor, restored in MAXIMIZED:
+            with self.subTest(what):
+                p = self.program(layout, lines(stored, "True"))
+                d.wait_for("maximized", lambda: self.window.state() == "zoomed", timeout=15)
+                frame, _ = self.settled()
+                self.assertTrue(inside(frame, monitor), f"maximized at {frame}")
+                self.desktop.x("wmctrl", "-i", "-r", str(self.window.x), "-b",
+                               "remove,maximized_vert,maximized_horz")
+                self.wait_shown(restored)
+                self.close(p)
+                self.assertEqual(p.read_ini(), encoded(*lines(restored)))
+                p.remove()
+
+    def test_closed_while_minimized_stores_the_bounds_it_returns_to(self):
+        stored = (1500, 100, 465, 350)
+        p = self.program(m.TWO_SIDE_BY_SIDE, lines(stored))
+        self.wait_shown(stored)
+        self.desktop.x("xdotool", "windowminimize", str(self.window.x))
+        d.wait_for("minimized", lambda: self.window.state() == "iconic", timeout=15)
+        self.close(p)
+        self.assertEqual(p.read_ini(), encoded(*lines(stored)))
+
+
+def main():
+    global EXE, PROBE, QTSCREENS, DESKTOP
+    args = sys.argv[1:]
+    if args[:1] == ["--list"]:
+        print("\n".join(DESKTOPS))
+        return 0
+    options = {}
+    while args and args[0] in ("--exe", "--probe", "--qtscreens", "--desktop") and len(args) > 1:
+        options[args[0]] = args[1]
+        args = args[2:]
+    if "--exe" not in options or ("--probe" in options) == ("--qtscreens" in options):
+        print(__doc__, file=sys.stderr)
+        return 2
+    EXE = os.path.abspath(options["--exe"])
+    PROBE = options.get("--probe") and os.path.abspath(options["--probe"])
+    QTSCREENS = options.get("--qtscreens") and os.path.abspath(options["--qtscreens"])
+    DESKTOP = options.get("--desktop", DESKTOP)
+    unittest.main(argv=[sys.argv[0], *args], verbosity=2)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
