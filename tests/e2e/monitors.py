@@ -45,6 +45,11 @@ Section "Screen"
 EndSection
 """
 
+# Window managers that give the outputs modes of their own choosing as they
+# start; the layout is given again once they have published a work area,
+# which they do after that.
+CHOOSE_MODES = {"mutter"}
+
 TWO_SIDE_BY_SIDE = [(1280, 1024, 0, 0), (1280, 1024, 1280, 0)]
 FIRST_ONLY = [(1280, 1024, 0, 0), None]
 
@@ -62,11 +67,9 @@ class MonitorDesktop(d.Desktop):
         self.layout = layout
         super().__init__(wm)
         try:
-            # Some window managers (mutter) give the outputs modes of their own
-            # choosing as they start: the layout is given again once they have
-            # published a work area, which they do after that.
-            d.wait_for("the window manager's work area", lambda: "_NET_WORKAREA(" in self.x(
-                "xprop", "-root", "_NET_WORKAREA", check=False))
+            if wm in CHOOSE_MODES:
+                d.wait_for("the window manager's work area", lambda: "_NET_WORKAREA(" in self.x(
+                    "xprop", "-root", "_NET_WORKAREA", check=False))
             self.arrange(layout)
         except BaseException:
             self.close()
@@ -139,12 +142,14 @@ class MonitorDesktop(d.Desktop):
 
     def wait_taken_up(self):
         """Waits until the window manager has the screen's size of the layout,
-        as the desktop's size and as its work area (no panels here)."""
+        as the desktop's size and, once it publishes one, as its work area
+        (no panels here)."""
         width, height = self.size(self.layout)
         def taken_up():
             out = self.x("xprop", "-root", "_NET_DESKTOP_GEOMETRY", "_NET_WORKAREA", check=False)
             return (f"_NET_DESKTOP_GEOMETRY(CARDINAL) = {width}, {height}\n" in out
-                    and f"_NET_WORKAREA(CARDINAL) = 0, 0, {width}, {height}" in out)
+                    and ("_NET_WORKAREA(" not in out
+                         or f"_NET_WORKAREA(CARDINAL) = 0, 0, {width}, {height}" in out))
         d.wait_for("the window manager to take up the screen's size", taken_up)
 
     def monitors(self):

@@ -43,6 +43,12 @@ PLACED = [
      (-300, 126, 465, 350)),
 ]
 
+# Window managers that keep a new window wholly on the screen ("screen") or
+# wholly on one monitor ("monitor") and refuse, at its first show, a frame
+# that is not: there the window is wherever the window manager puts it
+# instead, as long as that is whole, and is stored there.
+KEEPS_NEW_WINDOWS_WHOLE = {"kwin": "screen", "mutter": "monitor"}
+
 # (what, monitors at the start, stored normal frame, the monitor it maximizes
 # on, the frame un-maximizing returns to)
 MAXIMIZED = [
@@ -60,6 +66,24 @@ def lines(frame, maximized="False", text="x"):
 
 def encoded(*lines):
     return b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+
+
+def wholly(frame, area):
+    left, top, width, height = frame
+    return (area[0] <= left and left + width <= area[0] + area[2] and area[1] <= top
+            and top + height <= area[1] + area[3])
+
+
+def whole(frame, monitors):
+    """Whether frame is whole as the desktop's window manager wants new windows."""
+    keeps = KEEPS_NEW_WINDOWS_WHOLE.get(DESKTOP)
+    if keeps == "monitor":
+        return any(wholly(frame, monitor) for monitor in monitors)
+    if keeps == "screen":
+        # Side by side, of one height: the screen is their bounding box.
+        return wholly(frame, (0, 0, max(l + w for l, _, w, _ in monitors),
+                              max(t + h for _, t, _, h in monitors)))
+    return True
 
 
 def inside(frame, monitor):
@@ -181,8 +205,12 @@ class MonitorsTest(unittest.TestCase):
         for what, layout, stored, shown in PLACED:
             with self.subTest(what):
                 p = self.program(layout, lines(stored))
-                self.wait_shown(shown)
-                self.assertEqual(self.settled(), (shown, "normal"))
+                if whole(shown, self.desktop.monitors()):
+                    self.wait_shown(shown)
+                    self.assertEqual(self.settled(), (shown, "normal"))
+                else:
+                    shown, _ = self.settled()
+                    self.assertTrue(whole(shown, self.desktop.monitors()), shown)
                 self.close(p)
                 self.assertEqual(p.read_ini(), encoded(*lines(shown)))
                 p.remove()
