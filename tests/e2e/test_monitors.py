@@ -46,8 +46,18 @@ PLACED = [
 # Window managers that keep a new window wholly on the screen ("screen") or
 # wholly on one monitor ("monitor") and refuse, at its first show, a frame
 # that is not: there the window is wherever the window manager puts it
-# instead, as long as that is whole, and is stored there.
-KEEPS_NEW_WINDOWS_WHOLE = {"kwin": "screen", "mutter": "monitor"}
+# instead, as long as that is whole, and is stored there. Qt marks the
+# position it asks for as the user's; wine marks it as the program's, which
+# openbox then keeps on one monitor too.
+KEEPS_NEW_WINDOWS_WHOLE = {
+    ("qt", "kwin"): "screen", ("qt", "mutter"): "monitor",
+    ("wine", "openbox"): "monitor", ("wine", "kwin"): "monitor", ("wine", "mutter"): "monitor",
+}
+
+# Window managers whose title bar is taller than the one wine reckons with:
+# a frame wine puts at the top of the screen comes down until the window
+# manager's title bar is on the screen, and Windows reports it that much lower.
+LOWER_WINE_FRAMES_AT_THE_TOP = {"kwin", "mutter"}
 
 # (what, monitors at the start, stored normal frame, the monitor it maximizes
 # on, the frame un-maximizing returns to)
@@ -76,7 +86,7 @@ def wholly(frame, area):
 
 def whole(frame, monitors):
     """Whether frame is whole as the desktop's window manager wants new windows."""
-    keeps = KEEPS_NEW_WINDOWS_WHOLE.get(DESKTOP)
+    keeps = KEEPS_NEW_WINDOWS_WHOLE.get(("wine" if PROBE else "qt", DESKTOP))
     if keeps == "monitor":
         return any(wholly(frame, monitor) for monitor in monitors)
     if keeps == "screen":
@@ -142,26 +152,59 @@ class MonitorsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = m.MonitorDesktop(DESKTOP)
-        cls.wine = None
+        cls.wine = cls.hold = None
         if PROBE:
-            import wine as w
             try:
-                cls.wine = w.Wine(cls.desktop, PROBE)
+                cls.start_wine()
             except BaseException:
-                cls.desktop.close()
+                cls.tearDownClass()
                 raise
 
     @classmethod
+    def start_wine(cls):
+        """Wine, with a window held open for the whole run: wine takes up a
+        new arrangement of the monitors only in a desktop process that is
+        running when it changes, and one starting anew reads the monitors it
+        last took up (those of a prefix made without a display: one of
+        1024 x 768). The arrangement is changed once with it running."""
+        import wine as w
+        cls.wine = w.Wine(cls.desktop, PROBE)
+        cls.hold = subprocess.Popen(["wine", PROBE, "hold"], env=cls.wine.env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if cls.hold.stdout.readline().strip() != b"holding":
+            raise AssertionError("winprobe hold did not start")
+        layout = cls.desktop.layout
+        cls.desktop.arrange([layout[0]] + [None] * (len(layout) - 1))
+        cls.desktop.arrange(layout)
+
+    @classmethod
     def tearDownClass(cls):
+        if cls.hold:
+            d.end_process(cls.hold)
         if cls.wine:
             cls.wine.close()
         cls.desktop.close()
+
+    def monitors_seen(self):
+        """The monitors the program sees, each as 'left top width height work
+        left top width height', in the order Qt or Windows lists them."""
+        if PROBE:
+            return self.wine.probe("monitors")
+        return subprocess.run([QTSCREENS], env=self.desktop.env, capture_output=True, text=True,
+                              timeout=60, check=True).stdout.splitlines()
+
+    def expected_monitors(self):
+        return sorted(f"{l} {t} {w} {h} work {l} {t} {w} {h}"
+                      for l, t, w, h in self.desktop.monitors())
 
     def setUp(self):
         self.window = WineWindow(self) if PROBE else QtWindow(self)
 
     def program(self, layout, stored_lines):
         self.desktop.arrange(layout)
+        if PROBE:
+            d.wait_for("wine to see the monitors",
+                       lambda: sorted(self.monitors_seen()) == self.expected_monitors())
         p = self.window.program()
         self.addCleanup(p.remove)
         p.write_ini(*stored_lines)
@@ -191,26 +234,30 @@ class MonitorsTest(unittest.TestCase):
         except d.Timeout:
             self.fail(f"shown {last[0]}, expected {(frame, state)}")
 
-    def test_every_monitor_is_seen(self):
-        if PROBE:
-            seen = self.wine.probe("monitors")
-        else:
-            seen = subprocess.run([QTSCREENS], env=self.desktop.env, capture_output=True,
-                                  text=True, timeout=60, check=True).stdout.splitlines()
-        want = [f"{l} {t} {w} {h} work {l} {t} {w} {h}" for l, t, w, h in
-                (FIRST, SECOND)]
-        self.assertEqual(sorted(seen), want)
+    def test_every_monitor_is_seen_and_one_switched_off_is_gone(self):
+        for layout in (m.TWO_SIDE_BY_SIDE, m.FIRST_ONLY, m.TWO_SIDE_BY_SIDE):
+            self.desktop.arrange(layout)
+            want = self.expected_monitors()
+            self.assertEqual(len(want), len([m for m in layout if m]))
+            d.wait_for(f"{want} seen", lambda: sorted(self.monitors_seen()) == want, timeout=60)
 
     def test_a_stored_frame_comes_back_reachable_on_its_monitor(self):
         for what, layout, stored, shown in PLACED:
             with self.subTest(what):
                 p = self.program(layout, lines(stored))
-                if whole(shown, self.desktop.monitors()):
+                if PROBE and DESKTOP in LOWER_WINE_FRAMES_AT_THE_TOP and shown[1] == 0:
+                    frame, state = self.settled()
+                    self.assertEqual((frame[0], frame[2:], state), (shown[0], shown[2:], "normal"))
+                    self.assertEqual(self.desktop.frame(self.window.x)[1], 0)
+                    shown = frame
+                elif whole(shown, self.desktop.monitors()):
                     self.wait_shown(shown)
                     self.assertEqual(self.settled(), (shown, "normal"))
                 else:
+                    # Whole as the window manager sees the frame it draws.
                     shown, _ = self.settled()
-                    self.assertTrue(whole(shown, self.desktop.monitors()), shown)
+                    on_x = self.desktop.frame(self.window.x)
+                    self.assertTrue(whole(on_x, self.desktop.monitors()), on_x)
                 self.close(p)
                 self.assertEqual(p.read_ini(), encoded(*lines(shown)))
                 p.remove()
