@@ -286,6 +286,34 @@ class MonitorsTest(unittest.TestCase):
         self.assertEqual(p.read_ini(), encoded(*lines(stored)))
 
 
+    def test_at_150_percent_the_bounds_on_the_second_monitor_stay_exact_over_runs(self):
+        # Windows' system scale, which wine gives every monitor: the stored
+        # bounds are the physical pixels GetWindowRect gives a per-monitor
+        # aware program, and no run moves or sizes them.
+        if not PROBE:
+            self.skipTest("a scale of its own per monitor is Windows'")
+        desktop_key = r"HKCU\Control Panel\Desktop"
+        self.wine.run("reg", "add", desktop_key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                      "144", "/f")
+        self.addCleanup(self.wine.run, "reg", "add", desktop_key, "/v", "LogPixels", "/t",
+                        "REG_DWORD", "/d", "96", "/f")
+        # The first run shows the designed size at the scale: the scale is on.
+        self.desktop.arrange(m.TWO_SIDE_BY_SIDE)
+        p = self.window.program()
+        self.addCleanup(p.remove)
+        self.window.open(p)
+        self.wait_shown((193, 126, 698, 525))
+        self.close(p)
+
+        stored = (1500, 100, 465, 350)
+        p.write_ini(*lines(stored))
+        for run in range(3):
+            self.window.open(p)
+            self.wait_shown(stored)
+            self.close(p)
+            self.assertEqual(p.read_ini(), encoded(*lines(stored)), f"run {run}")
+
+
 def main():
     global EXE, PROBE, QTSCREENS, DESKTOP
     args = sys.argv[1:]
