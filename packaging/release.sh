@@ -7,7 +7,11 @@
 #                                  registered, started from its menu entry
 #   release.sh source BUILD OUT    the source tarball: the library builds from it
 #   release.sh archive BUILD OUT   the portable folder's .tar.gz alone, unchecked
-#   release.sh windows BUILD OUT   the Windows zip from the Windows build, run under wine
+#   release.sh windows BUILD OUT   the Windows zip and installer from the Windows build,
+#                                  each run under wine
+#   release.sh msi FOLDER VERSION OUT  the per-user installer Korvel-VERSION-x64.msi of
+#                                  FOLDER's Korvel.exe, README.txt and LICENSE.txt,
+#                                  with FOLDER's Korvel.ico as its icon
 # BUILD is a build directory configured for packaging (see ./dev package);
 # OUT receives the package. Run from the source tree's root.
 set -euo pipefail
@@ -128,8 +132,29 @@ source_package() {
     rm -rf "$scratch"
 }
 
+# The per-user installer (packaging/windows/Korvel.wxs) of the files in
+# FOLDER; its path on stdout. wixl writes the database's texts in the code
+# page that libgsf takes from WINDOWS_LANGUAGE (without it, the build
+# machine's, where Japanese has no place, and wixl fails); msibuild then
+# records 932 as the database's code page, so that Windows reads the texts as
+# Japanese whatever its own, and the summary's template names Japanese as the
+# package's language.
+msi() {
+    local folder="$1" version="$2" out="$3"
+    local file="$out/Korvel-$version-x64.msi" idt
+    idt="$(mktemp -d)"
+    printf '\r\n\r\n932\t_ForceCodepage\r\n' >"$idt/_ForceCodepage.idt"
+    (cd "$folder" && WINDOWS_LANGUAGE=ja wixl -a x64 -D Version="$version" -o "$file" \
+        "$ROOT/packaging/windows/Korvel.wxs") || die "wixl failed"
+    WINDOWS_LANGUAGE=ja msibuild "$file" -i "$idt/_ForceCodepage.idt" -s "Korvel $version" Korvel "x64;1041" ||
+        die "msibuild failed"
+    rm -rf "$idt"
+    echo "$file"
+}
+
 # The Windows zip from the Windows build (BUILD holds Korvel.exe), unpacked
-# into a fresh folder and run under wine.
+# into a fresh folder and run under wine; then the installer of the same
+# files, installed, upgraded and uninstalled under wine.
 windows() {
     local build="$1" out="$2"
     cmake --build "$build" -j "$JOBS" --target korvel >/dev/null
@@ -138,12 +163,21 @@ windows() {
     zip="$(cpack_into ZIP "$build" "$out")"
     say "$(basename "$zip") unpacked and run under wine"
     python3 "$ROOT/tests/package/windows_zip.py" --zip "$zip"
+    local scratch installer
+    scratch="$(mktemp -d)"
+    python3 -m zipfile -e "$zip" "$scratch"
+    cp "$build/app/korvel_MAINICON.ico" "$scratch/Korvel/Korvel.ico"
+    installer="$(msi "$scratch/Korvel" "$(version)" "$out")"
+    rm -rf "$scratch"
+    say "$(basename "$installer") installed, upgraded and uninstalled under wine"
+    python3 "$ROOT/tests/package/windows_msi.py" --msi "$installer"
 }
 
 absolute() { mkdir -p "$1" && cd "$1" && pwd; }
 
 case "${1:-}" in
     library | program | source | archive | windows) [ $# -eq 3 ] || die "usage: release.sh $1 BUILD OUT"; set -- "$1" "$(absolute "$2")" "$(absolute "$3")" ;;
+    msi) [ $# -eq 4 ] || die "usage: release.sh msi FOLDER VERSION OUT"; set -- "$1" "$(absolute "$2")" "$3" "$(absolute "$4")" ;;
 esac
 case "${1:-}" in
     library) library "$2" "$3" ;;
@@ -151,5 +185,6 @@ case "${1:-}" in
     archive) archive "$2" "$3" ;;
     source) source_package "$2" "$3" ;;
     windows) windows "$2" "$3" ;;
+    msi) msi "$2" "$3" "$4" ;;
     *) sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

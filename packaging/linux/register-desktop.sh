@@ -3,7 +3,8 @@
 # its desktop entry, its icons and its AppStream metadata go under
 # ${XDG_DATA_HOME:-~/.local/share}. With --remove it takes away exactly what
 # it added (listed in .registered beside it) and nothing else; the program's
-# folder and its settings file stay.
+# folder and its settings file stay. Its messages are in Japanese where the
+# locale is Japanese.
 #
 #   ./register-desktop.sh            add Korvel to the menu
 #   ./register-desktop.sh --remove   take it away again
@@ -13,6 +14,15 @@ id=org.korvel.Korvel
 here=$(cd "$(dirname "$0")" && pwd -P)
 data=${XDG_DATA_HOME:-$HOME/.local/share}
 record="$here/.registered"
+
+# say ENGLISH JAPANESE: one of them, as the locale asks (LC_ALL, then
+# LC_MESSAGES, then LANG, as gettext reads them).
+say() {
+    case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
+        ja*) printf '%s\n' "$2" ;;
+        *) printf '%s\n' "$1" ;;
+    esac
+}
 
 # A directory that does not exist yet is made and recorded, so that --remove
 # can take it away again when nothing else came to live in it.
@@ -40,7 +50,8 @@ exec_quoted() {
 register() {
     case "$here" in
         *"
-"*) echo "register-desktop.sh: a folder name with a line break cannot go into a desktop entry" >&2
+"*) say "register-desktop.sh: a folder name with a line break cannot go into a desktop entry" \
+                "register-desktop.sh: 改行を含むフォルダー名はメニュー項目に書けません。改行のない名前のフォルダーに移してください。" >&2
             exit 1 ;;
     esac
     [ -f "$record" ] && unregister
@@ -57,7 +68,8 @@ register() {
     rm -f "$entry"
     # Menus notice a changed icon folder by its time stamp.
     touch "$data/icons/hicolor" 2>/dev/null || true
-    echo "Korvel is in the menu: $data/applications/$id.desktop"
+    say "Korvel is in the menu: $data/applications/$id.desktop" \
+        "Korvel をメニューに登録しました: $data/applications/$id.desktop"
 }
 
 unregister() {
@@ -70,6 +82,14 @@ unregister() {
 
 case "${1:-}" in
     "") register ;;
-    --remove) unregister && echo "Korvel is no longer in the menu." ;;
-    *) sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    --remove) unregister && say "Korvel is no longer in the menu." "Korvel をメニューから取り除きました。" ;;
+    *)
+        say "$(sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//')" \
+            "Korvel を、このスクリプトのあるフォルダーからデスクトップのメニューに登録します。
+メニュー項目・アイコン・AppStream の情報を ${XDG_DATA_HOME:-~/.local/share} の中に追加します。
+--remove を付けると、追加したものだけを取り除きます。Korvel のフォルダーと設定ファイルは残ります。
+
+  ./register-desktop.sh            メニューに登録する
+  ./register-desktop.sh --remove   登録を取り消す"
+        exit 2 ;;
 esac

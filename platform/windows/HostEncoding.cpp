@@ -15,13 +15,6 @@ namespace {
 
 constexpr UINT ShiftJis = 932;
 
-// What Windows makes of the bytes that are no character of the code page
-// (0x80 -> U+0080, 0xA0 -> U+F8F0, 0xFD-0xFF -> U+F8F1-U+F8F3); glibc
-// refuses them all and wine all but 0x80. We refuse them on every host alike.
-bool IsStandInForNoCharacter(wchar_t C) {
-    return C == 0x0080 || (C >= 0xF8F0 && C <= 0xF8F3);
-}
-
 bool ToWide(UINT CodePage, DWORD Flags, std::string_view In, std::wstring& Out) {
     Out.clear();
     if (In.empty()) return true;
@@ -56,17 +49,19 @@ bool FromWide(UINT CodePage, DWORD Flags, std::wstring_view In, std::string& Out
 
 }  // namespace
 
+// Windows' tables map the bytes that are no character (glibc refuses them
+// all, wine all but 0x80); they are refused here as on every host.
 bool Cp932ToWide(std::string_view In, std::wstring& Out) {
     if (!ToWide(ShiftJis, MB_ERR_INVALID_CHARS, In, Out)) return false;
     for (wchar_t C : Out)
-        if (IsStandInForNoCharacter(C)) return false;
+        if (IsFormOfNoCharacter(C)) return false;
     Text Back;
     return FromWide(ShiftJis, WC_NO_BEST_FIT_CHARS, Out, Back) && Back == In;
 }
 
 bool WideToCp932(std::wstring_view In, Text& Out) {
     for (wchar_t C : In)
-        if (IsStandInForNoCharacter(C)) return false;
+        if (IsFormOfNoCharacter(C)) return false;
     // An unpaired surrogate may convert without being reported on some
     // systems: the round trip catches it.
     std::wstring Back;

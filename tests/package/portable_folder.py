@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -75,6 +76,9 @@ def tree(root):
     return found
 
 
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+
+
 class PortableFolderTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="korvel-portable-")
@@ -120,6 +124,12 @@ class PortableFolderTest(unittest.TestCase):
         out = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
                              capture_output=True, text=True)
         self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        # A line break inside a Japanese paragraph would show as a stray space.
+        paragraphs = ElementTree.parse(metainfo).getroot().iter("p")
+        japanese = [p.text for p in paragraphs if p.get(XML_LANG) == "ja"]
+        self.assertTrue(japanese)
+        for text in japanese:
+            self.assertNotIn("\n", text.strip(), text)
 
         desk = d.Desktop()
         self.addCleanup(desk.close)
@@ -145,6 +155,28 @@ class PortableFolderTest(unittest.TestCase):
         kept = {os.path.relpath(p, self.home) for p in (
             os.path.dirname(self.folder), self.folder, os.path.join(self.folder, "korvel.ini"))}
         self.assertEqual(tree(self.home), self.before | kept)
+
+    def test_register_desktop_speaks_the_language_of_the_locale(self):
+        subprocess.run(["tar", "-xzf", ARCHIVE, "-C", self.scratch], check=True)
+        script = os.path.join(self.scratch, "korvel", "register-desktop.sh")
+        entry = os.path.join(self.data, "applications", APP_ID + ".desktop")
+        cases = [  # locale variables, then what adding and removing say
+            ({"LANG": "ja_JP.UTF-8"}, f"Korvel をメニューに登録しました: {entry}",
+             "Korvel をメニューから取り除きました。"),
+            ({"LANG": "C.UTF-8"}, f"Korvel is in the menu: {entry}",
+             "Korvel is no longer in the menu."),
+            ({"LANG": "C.UTF-8", "LC_MESSAGES": "ja_JP.UTF-8"},
+             f"Korvel をメニューに登録しました: {entry}", "Korvel をメニューから取り除きました。"),
+            ({"LANG": "ja_JP.UTF-8", "LC_ALL": "C.UTF-8"}, f"Korvel is in the menu: {entry}",
+             "Korvel is no longer in the menu."),
+        ]
+        for variables, added, removed in cases:
+            env = {k: v for k, v in self.env.items() if k not in ("LANG", "LC_ALL", "LC_MESSAGES")}
+            env.update(variables)
+            for args, said in (([], added), (["--remove"], removed)):
+                out = subprocess.run([script, *args], env=env, capture_output=True, text=True)
+                self.assertEqual((out.returncode, out.stdout), (0, said + "\n"), (variables, args))
+        self.assertEqual(tree(self.home), self.before)
 
     def test_uninstall_asked_to_remove_settings_leaves_the_home_as_it_was(self):
         self.portable("install", ARCHIVE, self.folder)

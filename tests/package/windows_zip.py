@@ -29,9 +29,10 @@ class Wine:
     """A private wine prefix in the Japanese locale, with its own server."""
 
     def __init__(self, desktop, top):
+        # No menu entries made in the user's own desktop for what is installed here.
         self.env = dict(desktop.env, WINEPREFIX=os.path.join(top, "prefix"), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=", LANG="ja_JP.UTF-8",
-                        LC_ALL="ja_JP.UTF-8")
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                        LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
         os.makedirs(self.env["WINEPREFIX"])
         # A persistent server first: without it wine's background processes
         # outlive the run and hold its output open.
@@ -77,6 +78,10 @@ class WindowsZipTest(unittest.TestCase):
         # Each language says where the program must not go, and why.
         self.assertIn("C:\\Program Files の中には置かないでください", japanese)
         self.assertIn("never put Korvel in C:\\Program Files", english)
+        # And what a Windows user meets first: SmartScreen, and a folder OneDrive syncs.
+        for essential in ("SmartScreen", "OneDrive"):
+            self.assertIn(essential, japanese)
+            self.assertIn(essential, english)
 
     def test_first_run_under_wine_leaves_seven_lines_beside_the_program(self):
         exe = os.path.join(self.folder, "Korvel", "Korvel.exe")

@@ -5,11 +5,11 @@
 #include <QValidator>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "Look.h"
 #include "TextCodec.h"
 #include "korvel/gui/Forms.h"
-#include "korvel/gui/LookAlikes.h"
 #include "korvel/gui/RefusalNote.h"
 
 namespace {
@@ -18,51 +18,16 @@ int Density(const TControl& Control) {
     return Control.Parent() ? Control.Parent()->PixelsPerInch() : 96;
 }
 
-// The text as the field takes it: each character the code page holds under
-// two forms in the form the code page gives back.
-void TakeMicrosoftForms(QString& S) {
-    for (QChar& C : S) C = QChar(MicrosoftForm(C.unicode()));
-}
-
-bool IsLineBreakOrNul(QChar C) {
-    return C == QLatin1Char('\n') || C == QLatin1Char('\r') || C == QChar(0);
-}
-
-// The first character of S that the field never takes from the user (a
-// line break, a NUL, a stand-in for a byte, or a character the code page
-// cannot hold), or an empty string.
-QString FirstRefused(const QString& S) {
-    for (qsizetype I = 0, N = 1; I < S.size(); I += N) {
-        N = S[I].isHighSurrogate() && I + 1 < S.size() && S[I + 1].isLowSurrogate() ? 2 : 1;
-        const QString C = S.mid(I, N);
-        if (IsLineBreakOrNul(C[0]) || textcodec::ByteStandIns(C) > 0 || !textcodec::CanHold(C))
-            return C;
-    }
-    return {};
-}
-
-// What After has in place of Before: After without the start and the end
-// the two share.
-QString Inserted(const QString& Before, const QString& After) {
-    qsizetype Start = 0;
-    while (Start < Before.size() && Start < After.size() && Before[Start] == After[Start]) ++Start;
-    qsizetype End = 0;
-    while (End < Before.size() - Start && End < After.size() - Start &&
-           Before[Before.size() - 1 - End] == After[After.size() - 1 - End])
-        ++End;
-    return After.mid(Start, After.size() - Start - End);
-}
+using textcodec::Units;
 
 }  // namespace
 
 // Every edit of the field passes here, whichever way it came (a paste, a
-// drop, the middle button). Refuses one that would put into the field a line
-// break, a NUL, or a character the settings file could not hold. Stand-ins
-// for bytes, and anything else that was in the field from the file, are
-// kept, but none may be added.
+// drop, the middle button), and takes the field's verdict on it.
 class TStorableTextValidator : public QValidator {
 public:
-    explicit TStorableTextValidator(TEditWidget* Field) : QValidator(Field), field_(Field) {
+    TStorableTextValidator(TEditWidget* Field, TFieldInput& Input)
+        : QValidator(Field), field_(Field), input_(Input) {
         // While an edit is checked the field holds it already.
         connect(Field, &QLineEdit::textChanged, this,
                 [this](const QString& Now) { before_ = Now; });
@@ -73,25 +38,18 @@ public:
     void Take(const QString& S) { before_ = S; }
 
     State validate(QString& Input, int&) const override {
-        TakeMicrosoftForms(Input);
-        if (Input == before_ || Storable(Input, before_)) return Acceptable;
-        field_->Refuse(Inserted(before_, Input));
-        return Invalid;
+        const std::optional<std::u16string> Kept = input_.Edit(Units(before_), Units(Input));
+        if (!Kept) {
+            field_->ShowNote();
+            return Invalid;
+        }
+        if (Units(Input) != *Kept) Input = QString::fromStdU16String(*Kept);
+        return Acceptable;
     }
 
 private:
-    // What came from the file stays editable around whatever it holds.
-    static bool Storable(const QString& Input, const QString& Before) {
-        return LineBreaksAndNuls(Input) <= LineBreaksAndNuls(Before) &&
-               textcodec::ByteStandIns(Input) <= textcodec::ByteStandIns(Before) &&
-               textcodec::CanHold(Input);
-    }
-
-    static qsizetype LineBreaksAndNuls(const QString& S) {
-        return std::count_if(S.begin(), S.end(), IsLineBreakOrNul);
-    }
-
     TEditWidget* field_;
+    TFieldInput& input_;
     QString before_;  // the text before the edit being checked
 };
 
@@ -163,15 +121,16 @@ void TPanelWidget::PropertiesChanged() {
 TEditWidget::TEditWidget(TEdit& Edit, QWidget* Parent) : QLineEdit(Parent), edit_(Edit) {
     // Qt's default limit would cut a long stored text short.
     setMaxLength(std::numeric_limits<int>::max());
-    validator_ = new TStorableTextValidator(this);
+    validator_ = new TStorableTextValidator(this, input_);
     setValidator(validator_);
-    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] { input_.SetEdited(true); });
     if (Parent) {
         note_ = new QLabel(Parent);
         note_->setObjectName(QStringLiteral("RefusalNote"));
         note_->setTextFormat(Qt::PlainText);
         QPalette P = note_->palette();
-        P.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+        P.setColor(QPalette::WindowText,
+                   QColor(RefusalNoteColor.Red, RefusalNoteColor.Green, RefusalNoteColor.Blue));
         note_->setPalette(P);
         note_->hide();
     }
@@ -191,42 +150,38 @@ void TEditWidget::PropertiesChanged() {
     PlaceNote();
 }
 
-// Below the field, in the window's font, in the room the design leaves
-// between the field and what follows it.
 void TEditWidget::PlaceNote() {
     if (!note_) return;
     const int Ppi = Density(edit_);
-    note_->setFont(look::ToQFont(edit_.Parent() ? edit_.Parent()->Font() : edit_.Font(), Ppi));
-    const QRect Field = geometry();
-    note_->setGeometry(Field.left(), Field.bottom() + 1 + look::Scaled(2, Ppi), Field.width(),
-                       note_->fontMetrics().height());
+    note_->setFont(look::ToQFont(RefusalNoteFont(edit_), Ppi));
+    const QRect F = geometry();
+    const TBounds B =
+        RefusalNoteBounds({F.left(), F.top(), F.width(), F.height()},
+                          look::Scaled(RefusalNoteGap, Ppi), note_->fontMetrics().height());
+    note_->setGeometry(B.Left, B.Top, B.Width, B.Height);
 }
 
-void TEditWidget::Refuse(const QString& Inserted) {
+void TEditWidget::ShowNote() {
     if (!note_) return;
-    const QString Note =
-        QString::fromStdU16String(RefusalNote(FirstRefused(Inserted).toStdU16String()));
-    note_->setText(Note);
+    note_->setText(QString::fromStdU16String(input_.Note()));
     note_->show();
     note_->raise();
 }
 
 void TEditWidget::ClearNote() {
+    input_.NextKey();
     if (note_) note_->hide();
 }
 
 void TEditWidget::ShowText(const Text& Value) {
     ClearNote();
-    shown_ = Value;
-    edited_ = false;
-    const QString Shown = textcodec::ToQString(Value);
+    const QString Shown = QString::fromStdU16String(input_.Show(Value));
     validator_->Take(Shown);
     setText(Shown);
 }
 
-// Until the user edits, exactly the bytes that were shown.
 Text TEditWidget::CurrentText() {
-    return edited_ ? textcodec::ToText(text()) : shown_;
+    return input_.Current(Units(text()));
 }
 
 // A typed character: taken in its Microsoft form, or refused before it
@@ -238,18 +193,17 @@ void TEditWidget::keyPressEvent(QKeyEvent* Event) {
                          !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
                          !isReadOnly();
     if (Inserts) {
-        QString Taken = Typed;
-        TakeMicrosoftForms(Taken);
-        if (!FirstRefused(Taken).isEmpty()) {
-            Refuse(Taken);
+        const std::optional<std::u16string> Taken = input_.Offer(Units(Typed));
+        if (!Taken) {
+            ShowNote();
             Event->accept();
             return;
         }
-        if (Taken != Typed) {
+        if (*Taken != Units(Typed)) {
             QKeyEvent Mapped(Event->type(), Event->key(), Event->modifiers(),
                              Event->nativeScanCode(), Event->nativeVirtualKey(),
-                             Event->nativeModifiers(), Taken, Event->isAutoRepeat(),
-                             Event->count());
+                             Event->nativeModifiers(), QString::fromStdU16String(*Taken),
+                             Event->isAutoRepeat(), Event->count());
             QLineEdit::keyPressEvent(&Mapped);
             Event->setAccepted(Mapped.isAccepted());
             return;
@@ -267,14 +221,13 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
     if (Input) ClearNote();
     if (Input && !composing_) beforeComposition_ = State();
 
-    QString Commit = Event->commitString();
-    TakeMicrosoftForms(Commit);
-    if (!Commit.isEmpty() && !FirstRefused(Commit).isEmpty()) {
+    std::optional<std::u16string> Taken = input_.Offer(Units(Event->commitString()));
+    if (!Taken) {
         QInputMethodEvent End;  // no preedit and no commit: the composition is over
         QLineEdit::inputMethodEvent(&End);
         composing_ = false;
         Restore(beforeComposition_);
-        Refuse(Commit);
+        ShowNote();
         Event->accept();
         if (!Event->preeditString().isEmpty()) {
             // The input method went on to a new composition.
@@ -284,6 +237,7 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
         return;
     }
     composing_ = !Event->preeditString().isEmpty();
+    const QString Commit = QString::fromStdU16String(*Taken);
     if (Commit == Event->commitString()) {
         QLineEdit::inputMethodEvent(Event);
         return;
@@ -302,7 +256,7 @@ TEditWidget::TState TEditWidget::State() const {
         S.SelectionStart = selectionStart();
         S.SelectionLength = static_cast<int>(selectedText().size());
     }
-    S.Edited = edited_;
+    S.Edited = input_.Edited();
     return S;
 }
 
@@ -320,5 +274,5 @@ void TEditWidget::Restore(const TState& S) {
     } else {
         setCursorPosition(S.Cursor);
     }
-    edited_ = S.Edited;
+    input_.SetEdited(S.Edited);
 }

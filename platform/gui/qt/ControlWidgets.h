@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "korvel/gui/Controls.h"
+#include "korvel/gui/FieldInput.h"
 
 // A TLabel: a single line of static text, no tab stop. Like the platform's
 // labels it grows to its text when the font is wider than the design.
@@ -35,13 +36,11 @@ private:
     TPanel& panel_;
 };
 
-// A TEdit: a one-line field that refuses, at input, line breaks and any
-// character code page 932 cannot hold, from the keyboard, an input method or
-// a paste alike. Characters the code page holds under another Unicode form
-// are taken in the form it gives back. A refusal leaves the field as it was,
-// its selection included, and a short note beside the field says why until
-// the next key. It shows the model's bytes decoded and gives them back
-// unchanged until the user edits them.
+// A TEdit: a one-line field whose every edit, from the keyboard, an input
+// method or a paste alike, takes the verdict of TFieldInput. A refusal
+// leaves the field as it was, its selection included (an input method's
+// composition removes the selection as it begins; a refused commit brings it
+// back), and the note says why until the next key.
 class TStorableTextValidator;
 
 class TEditWidget : public QLineEdit, public TEditPeer {
@@ -52,8 +51,8 @@ public:
     Text CurrentText() override;
     void ShowText(const Text& Value) override;
 
-    // Shows why Inserted, offered to the field, was refused.
-    void Refuse(const QString& Inserted);
+    // Shows the note for the edit just refused.
+    void ShowNote();
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -75,11 +74,10 @@ private:
     void ClearNote();
 
     TEdit& edit_;
-    Text shown_;           // the model's text as last shown
-    bool edited_ = false;  // whether the user changed it since
+    TFieldInput input_;
     bool composing_ = false;
     TState beforeComposition_;
-    QPointer<QLabel> note_;  // beside the field, in its parent
+    QPointer<QLabel> note_;  // below the field, in its parent
     TStorableTextValidator* validator_;
 };
 

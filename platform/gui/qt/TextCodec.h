@@ -1,29 +1,24 @@
-// TextCodec: code page 932 texts to Qt's strings and back, losing nothing.
-//
-// A byte that is no character of the code page (a lone lead byte, an
-// undefined code, one of the code page's duplicate encodings) is shown as a
-// private-use character, U+F700 plus the byte, and turns back into that byte,
-// so that a settings value that was never code page 932 survives being shown
-// and saved unchanged.
+// TextCodec in Qt's strings: the layer's codec (korvel/gui/TextCodec.h),
+// whose stand-ins keep every byte of a text that was never code page 932.
 #pragma once
 
 #include <QString>
 
-#include "korvel/platform/Text.h"
+#include "korvel/gui/TextCodec.h"
 
 namespace textcodec {
 
-QString ToQString(const Text& S);
+// S's UTF-16 units, as the layer takes them.
+inline std::u16string_view Units(const QString& S) {
+    return {reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())};
+}
 
-// S as code page 932. S should satisfy CanHold; a character the code page
-// cannot hold becomes "?", as Windows writes it.
-Text ToText(const QString& S);
+inline QString ToQString(const Text& S) {
+    return QString::fromStdU16String(ToUnicode(S));
+}
 
-// True when every character of S is one the code page holds and that comes
-// back as the same character, or a private-use stand-in for a byte.
-bool CanHold(const QString& S);
-
-// The number of stand-ins for bytes in S.
-int ByteStandIns(const QString& S);
+inline Text ToText(const QString& S) {
+    return ToText(Units(S));
+}
 
 }  // namespace textcodec

@@ -134,6 +134,7 @@ TEST_F(EditWidgetInput, ARefusedCharacterLeavesTheFieldAsItWasAndSaysWhy) {
         {"x🍣y", "「🍣」は設定ファイルに保存できない文字です。"},
         {"森鷗外", "「鷗」は設定ファイルに保存できない文字です。"},
         {"1\n2", "改行は設定ファイルに保存できません。"},
+        {"한\r\n", "改行は設定ファイルに保存できません。"},  // lines, before their characters
         {"\xEF\x9E\x81",
          "「\xEF\x9E\x81」は設定ファイルに保存できない文字です。"},  // a byte's stand-in
     };

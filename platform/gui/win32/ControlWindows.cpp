@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "EditRules.h"
 #include "Look.h"
 #include "WideText.h"
 #include "WindowPlacement.h"
@@ -226,35 +225,33 @@ void TEditWindow::Refresh() {
     PlaceNote();
 }
 
-// Below the field, in the window's font, in the room the design leaves
-// between the field and what follows it.
 void TEditWindow::PlaceNote() {
     if (!note_) return;
-    const TFont& Font = edit_.Parent() ? edit_.Parent()->Font() : edit_.Font();
-    const LOGFONTW Wanted = look::ToLogFont(Font, PixelsPerInch(edit_), Dpi());
+    const LOGFONTW Wanted = look::ToLogFont(RefusalNoteFont(edit_), PixelsPerInch(edit_), Dpi());
     if (HFONT Made = CreateFontIndirectW(&Wanted)) {
         SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), TRUE);
         if (noteFont_) DeleteObject(noteFont_);
         noteFont_ = Made;
     }
-    RECT Field;
-    GetWindowRect(hwnd_, &Field);
-    MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&Field), 2);
-    const SIZE Line = TextExtent(note_, noteFont_, L"|");
-    SetWindowPos(note_, HWND_TOP, Field.left,
-                 Field.bottom + placement::Scaled(2, Dpi(), PixelsPerInch(edit_)),
-                 Field.right - Field.left, Line.cy, SWP_NOACTIVATE);
+    RECT F;
+    GetWindowRect(hwnd_, &F);
+    MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&F), 2);
+    const TBounds B =
+        RefusalNoteBounds({F.left, F.top, F.right - F.left, F.bottom - F.top},
+                          placement::Scaled(RefusalNoteGap, Dpi(), PixelsPerInch(edit_)),
+                          TextExtent(note_, noteFont_, L"|").cy);
+    SetWindowPos(note_, HWND_TOP, B.Left, B.Top, B.Width, B.Height, SWP_NOACTIVATE);
 }
 
-void TEditWindow::ShowNote(const std::wstring& Refused) {
+void TEditWindow::ShowNote() {
     if (!note_) return;
-    const std::u16string Note = RefusalNote(std::u16string(Refused.begin(), Refused.end()));
-    SetWindowTextW(note_, std::wstring(Note.begin(), Note.end()).c_str());
+    SetWindowTextW(note_, widetext::Wide(input_.Note()).c_str());
     SetWindowPos(note_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(note_, SW_SHOWNA);
 }
 
 void TEditWindow::HideNote() {
+    input_.NextKey();
     if (note_ && IsWindowVisible(note_)) ShowWindow(note_, SW_HIDE);
 }
 
@@ -274,16 +271,13 @@ void TEditWindow::SetWindowTextKeepingSelection(const std::wstring& Value, DWORD
 
 void TEditWindow::ShowText(const Text& Value) {
     HideNote();
-    shown_ = Value;
-    edited_ = false;
     settingText_ = true;
-    SetWindowTextW(hwnd_, widetext::ToWide(Value).c_str());
+    SetWindowTextW(hwnd_, widetext::Wide(input_.Show(Value)).c_str());
     settingText_ = false;
 }
 
-// Until the user edits, exactly the bytes that were shown.
 Text TEditWindow::CurrentText() {
-    return edited_ ? widetext::ToText(WindowText()) : shown_;
+    return input_.Current(widetext::View(WindowText()));
 }
 
 void TEditWindow::CompleteComposition() {
@@ -340,25 +334,25 @@ LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
             const LRESULT Result = DefSubclassProc(hwnd_, Msg, W, L);
             const std::wstring After = WindowText();
             if (After == Before) return Result;
-            const std::optional<std::wstring> Kept = editrules::Accepted(Before, After);
+            const std::optional<std::u16string> Kept =
+                input_.Edit(widetext::View(Before), widetext::View(After));
             if (!Kept) {
                 SetWindowTextKeepingSelection(Before, Start, End);
-                ShowNote(editrules::FirstRefused(Before, After));
+                ShowNote();
                 return Result;
             }
-            if (*Kept != After) {
+            if (*Kept != widetext::View(After)) {
                 DWORD NewStart = 0, NewEnd = 0;
                 SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&NewStart),
                              reinterpret_cast<LPARAM>(&NewEnd));
-                SetWindowTextKeepingSelection(*Kept, NewStart, NewEnd);
+                SetWindowTextKeepingSelection(widetext::Wide(*Kept), NewStart, NewEnd);
             }
-            edited_ = true;
+            input_.SetEdited(true);
             return Result;
         }
         case WM_NCDESTROY:
             // What the user left stays readable once the field is gone.
-            if (edited_) shown_ = widetext::ToText(WindowText());
-            edited_ = false;
+            input_.Keep(widetext::View(WindowText()));
             RemoveWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1);
             break;
     }

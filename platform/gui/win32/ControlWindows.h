@@ -9,6 +9,7 @@
 #include <oleacc.h>
 
 #include "korvel/gui/Controls.h"
+#include "korvel/gui/FieldInput.h"
 
 class TApplication;
 
@@ -74,10 +75,9 @@ private:
 };
 
 // A TEdit: Windows' one-line EDIT control, the form's only tab stop. Every
-// change the user makes (typing, pasting, input methods, undo) passes
-// editrules::Accepted; a refused one leaves the text and the selection as
-// they were, and a note below the field says why until the next key. It
-// gives back the model's bytes unchanged until the user edits.
+// change the user makes (typing, pasting, input methods, undo) takes the
+// verdict of TFieldInput; a refused one leaves the text and the selection as
+// they were, and the note says why until the next key.
 class TEditWindow : public TChildWindow, public TEditPeer {
 public:
     TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application);
@@ -102,13 +102,12 @@ private:
     std::wstring WindowText() const;
     void SetWindowTextKeepingSelection(const std::wstring& Value, DWORD Start, DWORD End);
     void PlaceNote();
-    void ShowNote(const std::wstring& Refused);
+    void ShowNote();
     void HideNote();
 
     TEdit& edit_;
     TApplication& application_;
-    Text shown_;           // the model's text as last shown
-    bool edited_ = false;  // whether the user changed it since
+    TFieldInput input_;
     bool settingText_ = false;
     HWND note_ = nullptr;  // the refusal note, a sibling below the field
     HFONT noteFont_ = nullptr;

@@ -6,6 +6,7 @@
 #include "korvel/gui/Captions.h"
 #include "korvel/gui/MessageText.h"
 #include "korvel/gui/Placement.h"
+#include "korvel/gui/RefusalNote.h"
 
 namespace {
 
@@ -333,7 +334,8 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             for (TEditWindow* E : edits_)
                 if (reinterpret_cast<HWND>(L) == E->Note()) {
                     HDC Dc = reinterpret_cast<HDC>(W);
-                    SetTextColor(Dc, RGB(0xC0, 0x00, 0x00));
+                    SetTextColor(Dc, RGB(RefusalNoteColor.Red, RefusalNoteColor.Green,
+                                         RefusalNoteColor.Blue));
                     SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
                     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
                 }

@@ -19,6 +19,13 @@
 
 namespace hostencoding {
 
+// The Unicode forms Windows' own tables give the bytes that are no character
+// (0x80 -> U+0080, 0xA0 -> U+F8F0, 0xFD-0xFF -> U+F8F1-U+F8F3). Every
+// conversion of the program refuses them, whatever the host's tables say.
+constexpr bool IsFormOfNoCharacter(char32_t C) noexcept {
+    return C == 0x0080 || (C >= 0xF8F0 && C <= 0xF8F3);
+}
+
 // Converts In to UTF-8. Returns false, leaving Out unspecified, when In holds
 // a byte sequence that is no character of the code page, or a character that
 // would not convert back to the same bytes (one of the code page's duplicate

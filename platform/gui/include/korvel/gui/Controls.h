@@ -109,7 +109,7 @@ private:
 
 // A one-line text field the user may edit. It holds only text that survives
 // a save and a load: no line breaks, only code page 932 characters; the
-// backend refuses anything else at input.
+// backend refuses anything else at input, as TFieldInput decides.
 class TEdit : public TControl {
 public:
     struct TDefinition {

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""The Windows installer as a user meets it, under wine in a Japanese locale:
+Korvel-<version>-x64.msi installed quietly puts Korvel.exe, its README and
+licence into %LOCALAPPDATA%\\Programs\\Korvel, a Start-menu shortcut named in
+Japanese, and an entry in 「アプリと機能」 with the version and publisher; the
+program started from the shortcut's target saves Korvel.ini beside itself; a
+higher version installed over it keeps Korvel.ini, and a lower one is
+refused; the uninstall takes away all it installed and leaves Korvel.ini.
+
+The higher version is built here from the same files with
+packaging/release.sh msi.
+
+    windows_msi.py --msi Korvel-<version>-x64.msi"""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+import desktop as d  # noqa: E402
+from windows_zip import HEADER, WINE_WAIT, Wine  # noqa: E402
+
+MSI = None
+SHORTCUT = "Korvel（コーヴェル）.lnk"
+DESCRIPTION = "ウィンドウの位置と書き込んだ文字を覚えておくプログラム"
+INSTALLED = ["Korvel.exe", "LICENSE.txt", "README.txt"]
+UNINSTALL_KEYS = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+                  r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"]
+
+
+def read_shortcut(path):
+    """(target, working folder, description) of a shell link (.lnk): the
+    target from its link information's local path, the other two from its
+    string data."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"\x4c\0\0\0":
+        raise AssertionError(f"{path} is not a shell link")
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    at = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    target = None
+    if flags & 0x2:  # HasLinkInfo
+        size, header, info_flags, _, base = struct.unpack_from("<5I", data, at)
+        if info_flags & 0x1:  # VolumeIDAndLocalBasePath
+            if header >= 0x24:
+                unicode_base = struct.unpack_from("<I", data, at + 0x1C)[0]
+                end = data.index(b"\0\0", at + unicode_base)
+                end += (end - at - unicode_base) % 2
+                target = data[at + unicode_base:end].decode("utf-16-le")
+            else:
+                target = data[at + base:data.index(b"\0", at + base)].decode("cp932")
+        at += size
+    strings = {}
+    wide = flags & 0x80  # IsUnicode
+    for flag, name in [(0x4, "name"), (0x8, "relative"), (0x10, "working"), (0x20, "arguments"),
+                       (0x40, "icon")]:
+        if flags & flag:
+            count = struct.unpack_from("<H", data, at)[0]
+            length = count * 2 if wide else count
+            raw = data[at + 2:at + 2 + length]
+            strings[name] = raw.decode("utf-16-le" if wide else "cp932").rstrip("\0")
+            at += 2 + length
+    return target, strings.get("working"), strings.get("name")
+
+
+class WindowsInstallerTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="korvel-msi-")
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        self.version = re.search(r"Korvel-([0-9.]+)-x64\.msi$", MSI).group(1)
+
+    def msiinfo(self, *args):
+        return subprocess.run(["msiinfo", *args], capture_output=True, check=True).stdout
+
+    def table(self, name):
+        """The rows of one of the installer's tables (msiinfo gives them in UTF-8)."""
+        lines = self.msiinfo("export", MSI, name).decode("utf-8").split("\r\n")
+        return [line.split("\t") for line in lines[3:] if line]
+
+    def extracted(self):
+        """The installer's files, unpacked with msiextract, by name."""
+        folder = os.path.join(self.scratch, "extracted")
+        subprocess.run(["msiextract", "-C", folder, MSI], capture_output=True, check=True)
+        found = {}
+        for top, _, files in os.walk(folder):
+            for name in files:
+                found[name] = os.path.join(top, name)
+        return found
+
+    def test_installs_per_user_with_japanese_texts_in_code_page_932(self):
+        self.assertEqual(sorted(self.extracted()), INSTALLED, "never Korvel.ini")
+        self.assertIn(b"\r\n932\t_ForceCodepage\r\n", self.msiinfo("export", MSI, "_ForceCodepage"))
+        summary = self.msiinfo("suminfo", MSI).decode("ascii")
+        self.assertIn("Template: x64;1041", summary)
+        # Word count 2 (compressed) and 8 (no elevated rights needed): Windows
+        # asks for no administrator.
+        words = int(re.search(r"^Source: (\d+)", summary, re.M).group(1))
+        self.assertEqual(words & 0x8, 0x8, summary)
+        self.assertNotIn("ALLUSERS", [row[0] for row in self.table("Property")])
+        shortcut = self.table("Shortcut")[0]
+        self.assertEqual((shortcut[2], shortcut[6]), (SHORTCUT[:-4], DESCRIPTION))
+
+    def test_install_run_upgrade_and_uninstall_under_wine(self):
+        higher = self.higher_version()
+        desk = d.Desktop()
+        self.addCleanup(desk.close)
+        self.env = None
+        wine = Wine(desk, self.scratch)
+        self.addCleanup(wine.close)
+        self.env = wine.env
+
+        self.assertEqual(self.msiexec("/i", MSI), 0)
+        folder = self.unix_path("%LOCALAPPDATA%\\Programs\\Korvel")
+        self.assertEqual(sorted(os.listdir(folder)), INSTALLED)
+        self.assertEqual(self.uninstall_entries(), [("Korvel", self.version, "Korvel")])
+
+        menu = self.unix_path("%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs")
+        target, working, description = read_shortcut(os.path.join(menu, SHORTCUT))
+        self.assertEqual(self.unix_path(target), os.path.join(folder, "Korvel.exe"))
+        self.assertEqual(self.unix_path(working), folder)
+        self.assertEqual(description, DESCRIPTION)
+
+        ini = os.path.join(folder, "Korvel.ini")
+        with open(os.path.join(self.scratch, "korvel.log"), "wb") as log:
+            proc = wine.start(self.unix_path(target), log)
+        self.addCleanup(d.end_process, proc)
+        desk.close_window(desk.wait_window("FrameForm", timeout=WINE_WAIT))
+        self.assertEqual(proc.wait(timeout=WINE_WAIT), 0)
+        with open(ini, "rb") as f:
+            settings = f.read()
+        self.assertEqual(settings.decode("cp932").split("\r\n")[0], HEADER)
+        self.assertEqual(len(settings.split(b"\r\n")), 8, settings)
+
+        self.assertEqual(self.msiexec("/i", higher[1]), 0)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(INSTALLED + ["Korvel.ini"]))
+        self.assertEqual(self.read(ini), settings)
+        self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
+
+        self.assertNotEqual(self.msiexec("/i", MSI), 0, "an older version is refused")
+        self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
+
+        self.assertEqual(self.msiexec("/x", higher[1]), 0)
+        self.assertEqual(os.listdir(folder), ["Korvel.ini"])
+        self.assertEqual(self.read(ini), settings)
+        self.assertFalse(os.path.exists(os.path.join(menu, SHORTCUT)))
+        self.assertEqual(self.uninstall_entries(), [])
+
+    def higher_version(self):
+        """(version, path) of an installer of the same files one patch level up."""
+        folder = os.path.join(self.scratch, "higher")
+        os.makedirs(folder)
+        for name, path in self.extracted().items():
+            shutil.copy(path, folder)
+        with open(os.path.join(folder, "Korvel.ico"), "wb") as f:
+            f.write(self.msiinfo("extract", MSI, "Icon.Korvel.ico"))
+        major, minor, patch = map(int, self.version.split("."))
+        version = f"{major}.{minor}.{patch + 1}"
+        out = os.path.join(self.scratch, "out")
+        made = subprocess.run([os.path.join(ROOT, "packaging", "release.sh"), "msi", folder, version,
+                               out], capture_output=True, text=True, check=True)
+        return version, made.stdout.strip()
+
+    def wine(self, *args):
+        return subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=WINE_WAIT)
+
+    def msiexec(self, action, msi):
+        return self.wine("msiexec", action, msi, "/qn").returncode
+
+    def unix_path(self, windows_path):
+        """Where a Windows path, environment variables and all, lies for Linux."""
+        # wine quotes an argument with spaces, and echo shows the quotes.
+        shown = self.wine("cmd", "/c", "echo", windows_path).stdout.decode("cp932").strip().strip('"')
+        unix = self.wine("winepath", "-u", shown).stdout.decode("utf-8").strip()
+        return os.path.realpath(unix)
+
+    def uninstall_entries(self):
+        """(name, version, publisher) of each entry of 「アプリと機能」 named Korvel."""
+        found = []
+        for key in UNINSTALL_KEYS:
+            exported = os.path.join(self.scratch, "uninstall.reg")
+            if self.wine("reg", "export", key, exported, "/y").returncode != 0:
+                continue
+            with open(exported, "rb") as f:
+                text = f.read().decode("utf-16").replace("\r\n", "\n")
+            os.remove(exported)
+            for block in text.split("\n\n"):
+                values = dict(re.findall(r'^"([^"]+)"="(.*)"$', block, re.M))
+                if values.get("DisplayName") == "Korvel":
+                    found.append((values["DisplayName"], values.get("DisplayVersion"),
+                                  values.get("Publisher")))
+        return found
+
+    @staticmethod
+    def read(path):
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def main():
+    global MSI
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--msi", required=True)
+    args, rest = parser.parse_known_args()
+    MSI = os.path.abspath(args.msi)
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()
