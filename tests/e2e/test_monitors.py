@@ -11,6 +11,7 @@ wine, for Korvel.exe; one desktop serves every case of a run.
 
 WM is openbox, kwin or mutter.
 """
+import contextlib
 import os
 import subprocess
 import sys
@@ -211,6 +212,17 @@ class MonitorsTest(unittest.TestCase):
         self.window.open(p)
         return p
 
+    @contextlib.contextmanager
+    def running(self, layout, stored_lines):
+        """The program started as program() does, ended and removed when the
+        case ends, whether it passed or not, so the next case's window is its own."""
+        p = self.program(layout, stored_lines)
+        try:
+            yield p
+        finally:
+            p.remove()
+            d.wait_for("the window to go", lambda: not self.desktop.windows_named("FrameForm"))
+
     def close(self, p):
         self.window.close()
         self.assertEqual(p.wait_exit(), 0)
@@ -243,8 +255,7 @@ class MonitorsTest(unittest.TestCase):
 
     def test_a_stored_frame_comes_back_reachable_on_its_monitor(self):
         for what, layout, stored, shown in PLACED:
-            with self.subTest(what):
-                p = self.program(layout, lines(stored))
+            with self.subTest(what), self.running(layout, lines(stored)) as p:
                 if PROBE and DESKTOP in LOWER_WINE_FRAMES_AT_THE_TOP and shown[1] == 0:
                     frame, state = self.settled()
                     self.assertEqual((frame[0], frame[2:], state), (shown[0], shown[2:], "normal"))
@@ -260,12 +271,10 @@ class MonitorsTest(unittest.TestCase):
                     self.assertTrue(whole(on_x, self.desktop.monitors()), on_x)
                 self.close(p)
                 self.assertEqual(p.read_ini(), encoded(*lines(shown)))
-                p.remove()
 
     def test_a_maximized_window_maximizes_where_it_was_and_returns_to_its_bounds(self):
         for what, layout, stored, monitor, restored in MAXIMIZED:
-            with self.subTest(what):
-                p = self.program(layout, lines(stored, "True"))
+            with self.subTest(what), self.running(layout, lines(stored, "True")) as p:
                 d.wait_for("maximized", lambda: self.window.state() == "zoomed", timeout=15)
                 frame, _ = self.settled()
                 self.assertTrue(inside(frame, monitor), f"maximized at {frame}")
@@ -274,7 +283,6 @@ class MonitorsTest(unittest.TestCase):
                 self.wait_shown(restored)
                 self.close(p)
                 self.assertEqual(p.read_ini(), encoded(*lines(restored)))
-                p.remove()
 
     def test_closed_while_minimized_stores_the_bounds_it_returns_to(self):
         stored = (1500, 100, 465, 350)
