@@ -19,13 +19,12 @@ import unittest
 
 import desktop as d
 import monitors as m
+from test_window import seven_lines
 
 EXE = PROBE = QTSCREENS = None
 DESKTOP = "openbox"
 DESKTOPS = ["openbox", "kwin", "mutter"]
 
-HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
-ENTRY = "適当な文字"
 
 FIRST, SECOND = (0, 0, 1280, 1024), (1280, 0, 1280, 1024)
 
@@ -69,14 +68,9 @@ MAXIMIZED = [
 ]
 
 
-def lines(frame, maximized="False", text="x"):
-    left, top, width, height = frame
-    return [HEADER, f"Left={left}", f"Top={top}", f"Width={width}", f"Height={height}",
-            f"Maximized={maximized}", f"{ENTRY}={text}"]
-
-
-def encoded(*lines):
-    return b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+def lines(frame, maximized="False"):
+    """The settings file's lines for frame, as written before a start."""
+    return seven_lines(frame, maximized, "x").decode("cp932").split("\r\n")[:-1]
 
 
 def wholly(frame, area):
@@ -169,6 +163,9 @@ class MonitorsTest(unittest.TestCase):
         last took up (those of a prefix made without a display: one of
         1024 x 768). The arrangement is changed once with it running."""
         import wine as w
+        # A prefix of its own: the run's shared one would keep these monitors
+        # for the tests after this one.
+        os.environ.pop("WINEPREFIX", None)
         cls.wine = w.Wine(cls.desktop, PROBE)
         cls.hold = subprocess.Popen(["wine", PROBE, "hold"], env=cls.wine.env,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -270,7 +267,7 @@ class MonitorsTest(unittest.TestCase):
                     on_x = self.desktop.frame(self.window.x)
                     self.assertTrue(whole(on_x, self.desktop.monitors()), on_x)
                 self.close(p)
-                self.assertEqual(p.read_ini(), encoded(*lines(shown)))
+                self.assertEqual(p.read_ini(), seven_lines(shown, text="x"))
 
     def test_a_maximized_window_maximizes_where_it_was_and_returns_to_its_bounds(self):
         for what, layout, stored, monitor, restored in MAXIMIZED:
@@ -282,7 +279,7 @@ class MonitorsTest(unittest.TestCase):
                                "remove,maximized_vert,maximized_horz")
                 self.wait_shown(restored)
                 self.close(p)
-                self.assertEqual(p.read_ini(), encoded(*lines(restored)))
+                self.assertEqual(p.read_ini(), seven_lines(restored, text="x"))
 
     def test_closed_while_minimized_stores_the_bounds_it_returns_to(self):
         stored = (1500, 100, 465, 350)
@@ -291,7 +288,7 @@ class MonitorsTest(unittest.TestCase):
         self.desktop.x("xdotool", "windowminimize", str(self.window.x))
         d.wait_for("minimized", lambda: self.window.state() == "iconic", timeout=15)
         self.close(p)
-        self.assertEqual(p.read_ini(), encoded(*lines(stored)))
+        self.assertEqual(p.read_ini(), seven_lines(stored, text="x"))
 
 
     def test_at_150_percent_the_bounds_on_the_second_monitor_stay_exact_over_runs(self):
@@ -319,7 +316,7 @@ class MonitorsTest(unittest.TestCase):
             self.window.open(p)
             self.wait_shown(stored)
             self.close(p)
-            self.assertEqual(p.read_ini(), encoded(*lines(stored)), f"run {run}")
+            self.assertEqual(p.read_ini(), seven_lines(stored, text="x"), f"run {run}")
 
 
 def main():
