@@ -19,12 +19,12 @@ import unittest
 
 import desktop as d
 import monitors as m
+import wine as w
 from test_window import seven_lines
 
 EXE = PROBE = QTSCREENS = None
 DESKTOP = "openbox"
 DESKTOPS = ["openbox", "kwin", "mutter"]
-
 
 FIRST, SECOND = (0, 0, 1280, 1024), (1280, 0, 1280, 1024)
 
@@ -128,7 +128,6 @@ class WineWindow(QtWindow):
     """Korvel.exe's window, as Windows reports it under wine."""
 
     def program(self):
-        import wine as w
         return w.WineProgram(self.case.wine, EXE)
 
     def frame(self):
@@ -162,7 +161,6 @@ class MonitorsTest(unittest.TestCase):
         running when it changes, and one starting anew reads the monitors it
         last took up (those of a prefix made without a display: one of
         1024 x 768). The arrangement is changed once with it running."""
-        import wine as w
         # A prefix of its own: the run's shared one would keep these monitors
         # for the tests after this one.
         os.environ.pop("WINEPREFIX", None)
