@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "korvel/testing/Cp932Text.h"
+#include "korvel/testing/ExpectedTexts.h"
 
 namespace workload {
 namespace {
@@ -58,10 +59,9 @@ std::vector<std::string> NewValues(std::size_t Lines) {
 }
 
 // The header line, the text's entry name and its value, as the program writes them.
-const std::string Header =
-    Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
-const std::string TextName = Cp932("適当な文字");
-const std::string SampleText = Cp932("坊主が屏風に上手に画を描いた。");
+const std::string Header = Cp932(expected::HeaderLine);
+const std::string TextName = Cp932(expected::TextEntryName);
+const std::string SampleText = Cp932(expected::DesignedText);
 
 std::string ProgramFile() {
     return Header + "\r\nLeft=193\r\nTop=126\r\nWidth=465\r\nHeight=350\r\nMaximized=False\r\n" +

@@ -106,7 +106,7 @@ program() {
     local archive
     archive="$(cpack_into TGZ "$build" "$out")"
     say "$(basename "$archive") unpacked, registered and started"
-    python3 "$ROOT/tests/package/portable_folder.py" --archive "$archive"
+    PYTHONPATH="$ROOT/tests" python3 -m package.portable_folder --archive "$archive"
 }
 
 source_package() {
@@ -162,7 +162,7 @@ windows() {
     local zip
     zip="$(cpack_into ZIP "$build" "$out")"
     say "$(basename "$zip") unpacked and run under wine"
-    python3 "$ROOT/tests/package/windows_zip.py" --zip "$zip"
+    PYTHONPATH="$ROOT/tests" python3 -m package.windows_zip --zip "$zip"
     local scratch installer
     scratch="$(mktemp -d)"
     python3 -m zipfile -e "$zip" "$scratch"
@@ -170,7 +170,7 @@ windows() {
     installer="$(msi "$scratch/Korvel" "$(version)" "$out")"
     rm -rf "$scratch"
     say "$(basename "$installer") installed, upgraded and uninstalled under wine"
-    python3 "$ROOT/tests/package/windows_msi.py" --msi "$installer"
+    PYTHONPATH="$ROOT/tests" python3 -m package.windows_msi --msi "$installer"
 }
 
 absolute() { mkdir -p "$1" && cd "$1" && pwd; }

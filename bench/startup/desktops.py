@@ -1,34 +1,30 @@
-#!/usr/bin/env python3
 """The program's window under each desktop of the end-to-end matrix: the time
 from exec until the window is mapped, and from the map until its outer frame
 is exactly at the stored bounds and stays there (korvel_frame_bench, run on
 each desktop in turn). Standard library only.
 
-    desktops.py [--runs N] KORVEL FRAME_BENCH
+    PYTHONPATH=tests python3 bench/startup/desktops.py [--runs N] KORVEL FRAME_BENCH
 """
+import argparse
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "e2e"))
-import desktop as d  # noqa: E402
+from e2e.helpers import desktop as d
 
 DESKTOPS = ["openbox", "kwin", "mutter", "xfwm4", "fluxbox", "icewm", "mutter-wayland",
             "kwin-wayland", "openbox@144", "openbox@192"]
 
 
 def main():
-    args = sys.argv[1:]
-    runs = "10"
-    if args[:1] == ["--runs"]:
-        runs, args = args[1], args[2:]
-    if len(args) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    korvel, bench = (os.path.abspath(a) for a in args)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", default="10", help="measured runs on each desktop")
+    parser.add_argument("korvel", type=os.path.abspath, help="the program")
+    parser.add_argument("bench", type=os.path.abspath, help="korvel_frame_bench")
+    args = parser.parse_args()
+    runs, korvel, bench = args.runs, args.korvel, args.bench
     print("| desktop | exec → mapped, median (max) | map → frame exact and settled, median (max) "
           "| runs exact |\n|---|---:|---:|---:|")
     failed = False

@@ -27,6 +27,8 @@ struct PosixCalls {
     DIR* (*Fdopendir)(int Fd);
     struct dirent* (*Readdir)(DIR* Folder);
     int (*Closedir)(DIR* Folder);
+    // How long a save waits before trying again a file that another save holds.
+    void (*Pause)(unsigned Milliseconds);
 
     // The operating system's own calls.
     static PosixCalls Real();

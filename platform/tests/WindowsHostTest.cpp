@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../HeldFileWait.h"
 #include "../windows/WindowsCalls.h"
 #include "TempDir.h"
 #include "korvel/platform/Exception.h"
@@ -69,12 +70,15 @@ struct Holder {
 // may run something at a given one, instead of waiting.
 struct Pauses {
     static inline int Count = 0;
+    static inline long Waited = 0;  // milliseconds in all
     static inline std::function<void(int)> At;
     Pauses() {
         Count = 0;
+        Waited = 0;
         At = nullptr;
-        SystemCalls().Pause = [](DWORD) {
+        SystemCalls().Pause = [](DWORD Milliseconds) {
             ++Count;
+            Waited += Milliseconds;
             if (At) At(Count);
         };
     }
@@ -177,7 +181,8 @@ TEST_F(WindowsHostTest, AReaderHoldingTheFile) {
             EXPECT_EQ(Dir.Read("tool.ini"), "new") << C.Name;
         } else {
             EXPECT_EQ(Error, "") << C.Name;
-            EXPECT_EQ(P.Count, 9) << C.Name << ": tries before giving up";
+            EXPECT_EQ(P.Waited, HeldFileWait::Bound.count())
+                << C.Name << ": waited before giving up";
             EXPECT_EQ(Dir.Read("tool.ini"), "former contents") << C.Name;
         }
         EXPECT_EQ(Entries(), std::vector<Text>{"tool.ini"}) << C.Name;

@@ -1,6 +1,8 @@
 // WindowsCalls: the Win32 calls through which WindowsHost opens, reads, writes,
-// flushes and moves files, held as function pointers so that a test can make
-// any one of them fail. Nothing but tests ever replaces them.
+// flushes, moves and removes files, held as function pointers so that a test
+// can make any one of them fail. Every Win32 call of a save that can fail in a
+// way the save must answer is here (platform/README.md names those that are
+// not). Nothing but tests ever replaces them.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -25,6 +27,20 @@ struct WindowsCalls {
     // How long a save or load waits before trying again a file that another
     // program holds.
     void (*Pause)(DWORD Milliseconds);
+    // GetFileAttributesW: whether there is a former file, and what it is.
+    DWORD (*Attributes)(const wchar_t* Path);
+    // SetFileInformationByHandle: the new file's attributes (FileBasicInfo),
+    // and the removal of a temporary file through its handle
+    // (FileDispositionInfo).
+    BOOL (*SetInformation)(HANDLE File, FILE_INFO_BY_HANDLE_CLASS Class, void* Info, DWORD Size);
+    // SetEndOfFile: a file written in place is emptied first.
+    BOOL (*SetEnd)(HANDLE File);
+    // FindFirstFileW, FindNextFileW and FindClose: the folder's listing, for
+    // what killed saves left behind; and DeleteFileW, which removes that.
+    HANDLE (*FindFirst)(const wchar_t* Pattern, WIN32_FIND_DATAW* Found);
+    BOOL (*FindNext)(HANDLE Search, WIN32_FIND_DATAW* Found);
+    BOOL (*FindClose)(HANDLE Search);
+    BOOL (*Delete)(const wchar_t* Path);
 
     // The operating system's own calls.
     static WindowsCalls Real();

@@ -10,6 +10,7 @@
 #include "korvel/settings/PathRules.h"
 #include "korvel/testing/Cp932Text.h"
 #include "korvel/testing/ExpectedMessages.h"
+#include "korvel/testing/ExpectedTexts.h"
 #include "korvel/testing/MemoryHost.h"
 
 namespace {
@@ -137,8 +138,8 @@ TEST_F(ParamTest, TypedReads) {
     EXPECT_EQ(View.ReadInteger("Left"), 193);
 
     // A missing entry, an empty one and a line without '=' are reported the same way.
-    for (const Text& Name :
-         {Text("Missing"), Text("Empty"), Text("Header"), Text("Yes "), Cp932("適当な文字")}) {
+    for (const Text& Name : {Text("Missing"), Text("Empty"), Text("Header"), Text("Yes "),
+                             Cp932(expected::TextEntryName)}) {
         const Text Expected = expected::NameNotFound(Name);
         try {
             Param.ReadValue(Name);
@@ -281,10 +282,9 @@ TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {
 // The whole cycle on the real file system: the bytes on disk are the golden ones.
 TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
     TempDir Dir;
-    const Text Header =
-        Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
-    const Text TextName = Cp932("適当な文字");
-    const Text TextValue = Cp932("坊主が屏風に上手に画を描いた。");
+    const Text Header = Cp932(expected::HeaderLine);
+    const Text TextName = Cp932(expected::TextEntryName);
+    const Text TextValue = Cp932(expected::DesignedText);
     {
         TParameter P(nullptr);
         P.SetExeName(Dir / "Korvel");

@@ -1,11 +1,10 @@
-#!/usr/bin/env python3
 """The window's placement under the desktops people use: the window managers
 of the common desktops on X11, the Wayland compositors that run the program
 through XWayland, high-DPI scaling, and a native Wayland client. One desktop
 serves every case of a run, so that the whole set takes a few seconds.
 
-    test_desktops.py --exe build/korvel --desktop NAME [unittest arguments]
-    test_desktops.py --list        the desktops, one per line
+    python3 -m e2e.test_desktops --exe build/korvel --desktop NAME [unittest arguments]
+    python3 -m e2e.test_desktops --list        the desktops, one per line
 
 NAME is an X window manager (openbox, kwin, mutter, xfwm4, fluxbox, icewm),
 optionally with a text scale as @DPI (openbox@144 is 150 %), a Wayland
@@ -14,14 +13,15 @@ the program as a Wayland client of mutter.
 """
 import os
 import signal
-import sys
 import time
 import unittest
 
-import desktop as d
-from test_window import DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_lines
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_line_texts,
+                                  seven_lines)
+from e2e.window_cases import check_maximized_round_trip
 
-EXE = None
 DESKTOP = None
 
 DESKTOPS = ["openbox", "kwin", "mutter", "xfwm4", "fluxbox", "icewm", "mutter-wayland",
@@ -51,7 +51,9 @@ def scaled_design(dpi):
     return (left, top, int(width * scale + 0.5), int(height * scale + 0.5))
 
 
-class DesktopCase(unittest.TestCase):
+class DesktopCase(case.ProgramTestCase):
+    """One desktop for every case of the class."""
+
     @classmethod
     def setUpClass(cls):
         wm, cls.dpi = parse(DESKTOP)
@@ -61,19 +63,14 @@ class DesktopCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.desktop.close()
 
-    def program(self):
-        p = d.Program(self.desktop, EXE)
-        self.addCleanup(p.remove)
-        return p
+    def setUp(self):
+        pass  # the class's desktop
 
     def stored(self, p, frame, maximized="False", text="x"):
-        p.write_ini(*seven_lines(frame, maximized, text).decode("cp932").split("\r\n")[:-1])
+        p.write_ini(*seven_line_texts(frame, maximized, text))
 
 
 class WindowPlacementTest(DesktopCase):
-    def close_and_wait(self, p, window):
-        self.desktop.close_window(window)
-        self.assertEqual(p.wait_exit(), 0)
 
     def test_first_run_opens_at_the_designed_bounds_and_stores_them(self):
         designed = scaled_design(self.dpi)
@@ -114,23 +111,7 @@ class WindowPlacementTest(DesktopCase):
         self.assertEqual(p.read_ini(), seven_lines(moved, text="x"))
 
     def test_maximized_window_unmaximizes_to_its_stored_bounds(self):
-        p = self.program()
-        self.stored(p, STORED, "True")
-        p.start()
-        w = p.window()
-        d.wait_for("maximized", lambda: "MAXIMIZED_HORZ" in self.desktop.states(w))
-        self.assertIn("MAXIMIZED_VERT", self.desktop.states(w))
-
-        self.desktop.x("wmctrl", "-i", "-r", str(w), "-b", "remove,maximized_vert,maximized_horz")
-        self.desktop.wait_frame(w, STORED)
-
-        # Moved, maximized again and closed: the stored bounds stay.
-        self.desktop.move_resize(w, 40, 50, 300, 300)
-        self.desktop.wait_still(w)
-        self.desktop.x("wmctrl", "-i", "-r", str(w), "-b", "add,maximized_vert,maximized_horz")
-        d.wait_for("maximized", lambda: "MAXIMIZED_HORZ" in self.desktop.states(w))
-        self.close_and_wait(p, w)
-        self.assertEqual(p.read_ini(), seven_lines(STORED, "True", "x"))
+        check_maximized_round_trip(self, STORED, (40, 50, 300, 300), "x")
 
     def test_file_without_left_keeps_the_designed_bounds(self):
         p = self.program()
@@ -193,21 +174,10 @@ class NativeWaylandTest(DesktopCase):
                     self.assertEqual(p.read_ini(), before, f"run {run}")
 
 
-def main():
-    global EXE, DESKTOP
-    args = sys.argv[1:]
-    if args[:1] == ["--list"]:
-        print("\n".join(DESKTOPS))
-        return 0
-    if len(args) < 4 or args[0] != "--exe" or args[2] != "--desktop":
-        print(__doc__, file=sys.stderr)
-        return 2
-    EXE = os.path.abspath(args[1])
-    DESKTOP = args[3]
-    cases = args[4:] or ["NativeWaylandTest" if DESKTOP == "wayland-native"
-                         else "WindowPlacementTest"]
-    unittest.main(argv=[sys.argv[0], *cases], verbosity=2)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    args, argv = case.main(__doc__, options=[("desktop", "the desktop's name", str)],
+                           listing=lambda: DESKTOPS)
+    DESKTOP = args.desktop
+    cases = argv[1:] or ["NativeWaylandTest" if DESKTOP == "wayland-native"
+                         else "WindowPlacementTest"]
+    unittest.main(argv=[argv[0], *cases], verbosity=2)

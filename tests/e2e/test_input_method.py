@@ -1,23 +1,21 @@
-#!/usr/bin/env python3
 """End-to-end tests of Japanese input as Japanese users type it: IBus with
 Mozc and fcitx5 with Mozc, typing romaji into the real program under Xvfb and
 openbox, then reading the settings file.
 
-    test_input_method.py --exe build/korvel [unittest arguments]
-    test_input_method.py --list            the test names, one per line
+    python3 -m e2e.test_input_method --exe build/korvel [unittest arguments]
+    python3 -m e2e.test_input_method --list            the test names, one per line
 """
 import os
 import signal
 import subprocess
-import sys
 import unittest
 
-import desktop as d
-import inputmethod as im
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers import inputmethod as im
+from e2e.helpers.expected import ENTRY
 
-EXE = None
-
-ENTRY = "適当な文字".encode("cp932")
+ENTRY_NAME = ENTRY.encode("cp932")
 # The field's place in the window's client area, as designed, and the room
 # below it, before the next label, where the field says why it refused.
 FIELD = (16, 224, 425, 23)
@@ -30,8 +28,7 @@ class InputMethodCases:
     KIND = None
 
     def setUp(self):
-        self.desktop = d.Desktop()
-        self.addCleanup(self.desktop.close)
+        super().setUp()
         user = d.NOBODY if os.geteuid() == 0 else None  # Mozc refuses to run as root
         self.im = im.InputMethod(self.desktop, self.KIND, user=user)
         self.addCleanup(self.im.close)
@@ -39,10 +36,9 @@ class InputMethodCases:
 
     def start(self, text):
         """The program with text in the field, its window active, Mozc on."""
-        p = d.Program(self.desktop, EXE, as_nobody=os.geteuid() == 0)
-        self.addCleanup(p.remove)
+        p = self.program(as_nobody=os.geteuid() == 0)
         p.write_ini("Left=100", "Top=100", "Width=465", "Height=350", "Maximized=False",
-                    f"適当な文字={text}")
+                    f"{ENTRY}={text}")
         self.im.before_program()
         p.start()
         w = p.window()
@@ -59,8 +55,8 @@ class InputMethodCases:
     def saved(self, p):
         """The field's entry as the file holds it: code page 932 bytes."""
         for line in p.read_ini().split(b"\r\n"):
-            if line.startswith(ENTRY + b"="):
-                return line[len(ENTRY) + 1:]
+            if line.startswith(ENTRY_NAME + b"="):
+                return line[len(ENTRY_NAME) + 1:]
         return None
 
     def select(self, start, length):
@@ -133,11 +129,11 @@ class InputMethodCases:
         self.assertEqual(self.saved(p), b"abef")
 
 
-class IBusMozcTest(InputMethodCases, unittest.TestCase):
+class IBusMozcTest(InputMethodCases, case.ProgramTestCase):
     KIND = "ibus"
 
 
-class Fcitx5MozcTest(InputMethodCases, unittest.TestCase):
+class Fcitx5MozcTest(InputMethodCases, case.ProgramTestCase):
     KIND = "fcitx5"
 
 
@@ -154,23 +150,6 @@ def count_red(rgb):
                if rgb[i] > 120 and rgb[i + 1] < 70 and rgb[i + 2] < 70)
 
 
-CASES = (IBusMozcTest, Fcitx5MozcTest)
-
-
-def main():
-    global EXE
-    args = sys.argv[1:]
-    if args[:1] == ["--list"]:
-        for case in CASES:
-            for name in unittest.defaultTestLoader.getTestCaseNames(case):
-                print(f"{case.__name__}.{name}")
-        return 0
-    if len(args) < 2 or args[0] != "--exe":
-        print(__doc__, file=sys.stderr)
-        return 2
-    EXE = os.path.abspath(args[1])
-    unittest.main(argv=[sys.argv[0], *args[2:]], verbosity=2)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    _, argv = case.main(__doc__, IBusMozcTest, Fcitx5MozcTest)
+    unittest.main(argv=argv, verbosity=2)

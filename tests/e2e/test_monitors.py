@@ -1,26 +1,27 @@
-#!/usr/bin/env python3
 """Where the window comes back on a desktop of two monitors side by side, each
 1280 x 1024, under a window manager: on the monitor it was on, on the one
 left when the other is switched off between runs, maximized where it was, and
 always with its title bar within reach. The same cases for korvel and, under
 wine, for Korvel.exe; one desktop serves every case of a run.
 
-    test_monitors.py --exe build/korvel --qtscreens qtscreens --desktop WM [unittest arguments]
-    test_monitors.py --exe Korvel.exe --probe winprobe.exe --desktop WM [...]
-    test_monitors.py --list       the window managers, one per line
+    python3 -m e2e.test_monitors --exe build/korvel --qtscreens qtscreens --desktop WM [...]
+    python3 -m e2e.test_monitors --exe Korvel.exe --probe winprobe.exe --desktop WM [...]
+    python3 -m e2e.test_monitors --list       the window managers, one per line
 
 WM is openbox, kwin or mutter.
 """
+import argparse
 import contextlib
 import os
 import subprocess
-import sys
 import unittest
 
-import desktop as d
-import monitors as m
-import wine as w
-from test_window import seven_lines
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers import monitors as m
+from e2e.helpers import wine as w
+from e2e.helpers.expected import seven_lines
+from e2e.helpers.winesession import WineSession
 
 EXE = PROBE = QTSCREENS = None
 DESKTOP = "openbox"
@@ -146,7 +147,7 @@ class MonitorsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = m.MonitorDesktop(DESKTOP)
-        cls.wine = cls.hold = None
+        cls.wine = cls.hold = cls.session = None
         if PROBE:
             try:
                 cls.start_wine()
@@ -161,10 +162,10 @@ class MonitorsTest(unittest.TestCase):
         running when it changes, and one starting anew reads the monitors it
         last took up (those of a prefix made without a display: one of
         1024 x 768). The arrangement is changed once with it running."""
-        # A prefix of its own: the run's shared one would keep these monitors
-        # for the tests after this one.
-        os.environ.pop("WINEPREFIX", None)
-        cls.wine = w.Wine(cls.desktop, PROBE)
+        # A session of its own: the run's would keep these monitors for the
+        # tests after this one.
+        cls.session = WineSession()
+        cls.wine = w.Wine(cls.desktop, PROBE, session=cls.session)
         cls.hold = subprocess.Popen(["wine", PROBE, "hold"], env=cls.wine.env,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         if cls.hold.stdout.readline().strip() != b"holding":
@@ -179,6 +180,8 @@ class MonitorsTest(unittest.TestCase):
             d.end_process(cls.hold)
         if cls.wine:
             cls.wine.close()
+        if cls.session:
+            cls.session.close()
         cls.desktop.close()
 
     def monitors_seen(self):
@@ -317,25 +320,14 @@ class MonitorsTest(unittest.TestCase):
             self.assertEqual(p.read_ini(), seven_lines(stored, text="x"), f"run {run}")
 
 
-def main():
-    global EXE, PROBE, QTSCREENS, DESKTOP
-    args = sys.argv[1:]
-    if args[:1] == ["--list"]:
-        print("\n".join(DESKTOPS))
-        return 0
-    options = {}
-    while args and args[0] in ("--exe", "--probe", "--qtscreens", "--desktop") and len(args) > 1:
-        options[args[0]] = args[1]
-        args = args[2:]
-    if "--exe" not in options or ("--probe" in options) == ("--qtscreens" in options):
-        print(__doc__, file=sys.stderr)
-        return 2
-    EXE = os.path.abspath(options["--exe"])
-    PROBE = options.get("--probe") and os.path.abspath(options["--probe"])
-    QTSCREENS = options.get("--qtscreens") and os.path.abspath(options["--qtscreens"])
-    DESKTOP = options.get("--desktop", DESKTOP)
-    unittest.main(argv=[sys.argv[0], *args], verbosity=2)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    args, argv = case.main(__doc__, options=[("desktop", "the window manager", str)],
+                           listing=lambda: DESKTOPS)
+    # How the program's view of the monitors is read: one of the two.
+    probes = argparse.ArgumentParser()
+    group = probes.add_mutually_exclusive_group(required=True)
+    group.add_argument("--probe", type=os.path.abspath, help="winprobe.exe, for Korvel.exe")
+    group.add_argument("--qtscreens", type=os.path.abspath, help="qtscreens, for korvel")
+    found, rest = probes.parse_known_args(argv[1:])
+    EXE, PROBE, QTSCREENS, DESKTOP = args.exe, found.probe, found.qtscreens, args.desktop
+    unittest.main(argv=[argv[0], *rest], verbosity=2)

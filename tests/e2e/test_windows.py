@@ -1,62 +1,49 @@
-#!/usr/bin/env python3
 """End-to-end tests of Korvel.exe under wine: a real X server and window
 manager, real keystrokes, Windows' own view of the window through winprobe,
 and the settings file on disk.
 
-    test_windows.py --exe Korvel.exe --probe winprobe.exe [unittest arguments]
-    test_windows.py --list            the test names, one per line
+    python3 -m e2e.test_windows --exe Korvel.exe --probe winprobe.exe [unittest arguments]
+    python3 -m e2e.test_windows --list            the test names, one per line
 """
 import os
 import re
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
 import unittest
 
-import desktop as d
-import wine as w
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers import wine as w
+from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, EXE_CAPTION, FIELD_CAPTION, FONT,
+                                  HEADER, INI_CAPTION, NOTE, refusal_note, seven_lines)
+from e2e.window_cases import WindowCases, with_long_file
 
-EXE = PROBE = None
-
-HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
-ENTRY = "適当な文字"
-DESIGNED_TEXT = "坊主が屏風に上手に画を描いた。"
-DESIGNED = (193, 126, 465, 350)
-PGOTHIC = "ＭＳ Ｐゴシック"
+PROBE = None
 
 
-def seven_lines(frame, maximized="False", text=DESIGNED_TEXT):
-    left, top, width, height = frame
-    lines = [HEADER, f"Left={left}", f"Top={top}", f"Width={width}", f"Height={height}",
-             f"Maximized={maximized}", f"{ENTRY}={text}"]
-    return b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+class WindowsTest(WindowCases, case.ProgramTestCase):
+    """Besides the cases of WindowCases; frames as Windows reports them."""
 
-
-class WindowsTest(unittest.TestCase):
-    def setUp(self):
+    def make_desktop(self):
         # The screen size a prefix made without a display believes in: wine
         # keeps the size it found when the prefix was made.
-        self.desktop = d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
-        self.addCleanup(self.desktop.close)
+        return d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
+
+    def setUp(self):
+        super().setUp()
         self.wine = w.Wine(self.desktop, PROBE)
         self.addCleanup(self.wine.close)  # before the desktop goes
 
-    def program(self, **kwargs):
-        p = w.WineProgram(self.wine, EXE, **kwargs)
-        self.addCleanup(self.show_log_on_failure, p)
-        self.addCleanup(p.remove)
-        return p
+    def new_program(self, **kwargs):
+        return w.WineProgram(self.wine, self.EXE, **kwargs)
 
-    def show_log_on_failure(self, p):
-        log = os.path.join(p.folder, "korvel.log")
-        if os.path.exists(log) and os.path.getsize(log):
-            sys.stderr.write(open(log, errors="replace").read())
+    def frame(self, window):
+        return self.wine.frame()[0]
 
-    def close_and_wait(self, p, window):
-        self.desktop.close_window(window)
-        self.assertEqual(p.wait_exit(), 0)
+    def settled(self, window):
+        return self.wine.wait_still()[0]
 
     def error_box(self):
         """The error box's text, buttons and icon, once it is there; then dismissed."""
@@ -107,45 +94,15 @@ class WindowsTest(unittest.TestCase):
         self.assertEqual([(c[0], c[4]) for c in children if c[1]], [("Edit", DESIGNED_TEXT)])
         # Every label is at least as large as its text in its font.
         for text, (size, weight) in {
-                "アプリケーションの実行ファイル名": (16, 700),
-                "アプリケーションのパラメータ保存ファイル名": (16, 700),
-                "ここに適当な文字を書き込んで下さい": (16, 700),
-                "※ウィンドウの位置やサイズを適当に変更して終了すると": (12, 400),
-                "変更された内容がバラメータ保存ファイルに保存されます。": (12, 400)}.items():
-            need = self.wine.extent(PGOTHIC, size, weight, text)
+                EXE_CAPTION: (16, 700), INI_CAPTION: (16, 700), FIELD_CAPTION: (16, 700),
+                NOTE[0]: (12, 400), NOTE[1]: (12, 400)}.items():
+            need = self.wine.extent(FONT, size, weight, text)
             _, _, width, height = texts[text]
             self.assertTrue(width >= need[0] and height >= need[1],
                             f"{text}: {width}x{height}, needs {need[0]}x{need[1]}")
 
         self.close_and_wait(p, x)
         self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
-
-    def test_moved_and_sized_window_is_stored_and_restored_exactly(self):
-        p = self.program().start()
-        x = p.window()
-        self.desktop.move_resize(x, 301, 222, 555, 444)
-        d.wait_for("the move", lambda: self.wine.frame()[0] != DESIGNED)
-        moved = self.wine.wait_still()[0]
-        self.close_and_wait(p, x)
-        self.assertEqual(p.read_ini(), seven_lines(moved))
-
-        p.start()
-        x = p.window()
-        self.assertEqual(self.wine.frame()[0], moved)
-        self.close_and_wait(p, x)
-        self.assertEqual(p.read_ini(), seven_lines(moved))
-
-    def test_ten_untouched_runs_leave_the_file_byte_identical(self):
-        p = self.program()
-        p.write_ini(HEADER, "Left=77", "Top=66", "Width=401", "Height=302", "Maximized=False",
-                    f"{ENTRY}=x")
-        before = p.read_ini()
-        for run in range(10):
-            p.start()
-            x = p.window()
-            self.assertEqual(self.wine.frame()[0], (77, 66, 401, 302), f"run {run}")
-            self.close_and_wait(p, x)
-            self.assertEqual(p.read_ini(), before, f"run {run}")
 
     def test_screen_readers_meet_each_caption_right_before_what_it_names(self):
         p = self.program().start()
@@ -155,20 +112,17 @@ class WindowsTest(unittest.TestCase):
         # named by the same caption through an annotation, which wine does
         # not report, so only its place is checked here.
         self.assertEqual([(cls, name if cls != "KorvelPanel" else None) for cls, name in seen], [
-            ("Static", "アプリケーションの実行ファイル名"), ("KorvelPanel", None),
-            ("Static", "アプリケーションのパラメータ保存ファイル名"), ("KorvelPanel", None),
-            ("Static", "ここに適当な文字を書き込んで下さい"),
-            ("Edit", "ここに適当な文字を書き込んで下さい"),
-            ("Static", "※ウィンドウの位置やサイズを適当に変更して終了すると"),
-            ("Static", "変更された内容がバラメータ保存ファイルに保存されます。")])
+            ("Static", EXE_CAPTION), ("KorvelPanel", None),
+            ("Static", INI_CAPTION), ("KorvelPanel", None),
+            ("Static", FIELD_CAPTION), ("Edit", FIELD_CAPTION),
+            ("Static", NOTE[0]), ("Static", NOTE[1])])
         self.close_and_wait(p, x)
 
     # ---- maximized ------------------------------------------------------
 
     def test_maximized_opens_maximized_and_restores_to_the_stored_bounds(self):
         stored = (120, 90, 520, 410)
-        p = self.program()
-        p.write_ini(*seven_lines(stored, "True").decode("cp932").split("\r\n")[:-1])
+        p = self.stored_program(stored, "True")
         p.start()
         x = p.window()
         # (What GetWindowPlacement reports as the normal bounds of a maximized
@@ -207,8 +161,7 @@ class WindowsTest(unittest.TestCase):
 
     def test_a_stored_state_wins_over_the_start_request(self):
         stored = (60, 70, 480, 360)
-        p = self.program()
-        p.write_ini(*seven_lines(stored).decode("cp932").split("\r\n")[:-1])
+        p = self.stored_program(stored)
         p.start(maximized=True)
         x = p.window()
         self.assertEqual(self.wine.wait_still()[:2], (stored, "normal"))
@@ -221,8 +174,7 @@ class WindowsTest(unittest.TestCase):
         # on the screen too); it is on the screen, whole, and what is stored.
         for stored in ((3000, 2000, 400, 300), (-5000, 100, 400, 300), (100, -900, 400, 300)):
             with self.subTest(stored=stored):
-                p = self.program()
-                p.write_ini(*seven_lines(stored).decode("cp932").split("\r\n")[:-1])
+                p = self.stored_program(stored)
                 p.start()
                 x = p.window()
                 left, top, width, height = shown = self.wine.wait_still()[0]
@@ -245,26 +197,13 @@ class WindowsTest(unittest.TestCase):
         self.close_and_wait(p, x)
         self.assertEqual(p.entries()["Left"], "193")
 
-    def test_left_abc_puts_the_left_edge_at_minus_one(self):
-        p = self.program()
-        p.write_ini(HEADER, "Left=abc", "Top=100", "Width=400", "Height=300", "Maximized=False",
-                    f"{ENTRY}=t")
-        p.start()
-        x = p.window()
-        self.assertEqual(self.wine.frame()[0], (-1, 100, 400, 300))
-        self.close_and_wait(p, x)
-        self.assertEqual(p.entries()["Left"], "-1")
-
     def test_a_read_only_file_refuses_the_close_and_the_log_off_and_the_window_stays(self):
-        p = self.program()
-        p.write_ini(*seven_lines((50, 60, 400, 300)).decode("cp932").split("\r\n")[:-1])
+        p = self.stored_program((50, 60, 400, 300))
         before = p.read_ini()
         os.chmod(p.ini, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)  # Windows' read-only attribute
         p.start()
         x = p.window()
-        self.desktop.move_resize(x, 200, 210, 420, 320)
-        d.wait_for("the move", lambda: self.wine.frame()[0] != (50, 60, 400, 300))
-        moved = self.wine.wait_still()[0]
+        moved = self.moved(x, (200, 210, 420, 320), away_from=(50, 60, 400, 300))
 
         self.desktop.close_window(x)
         box = self.error_box()
@@ -293,17 +232,9 @@ class WindowsTest(unittest.TestCase):
             with self.subTest(how):
                 p = self.program().start()
                 x = p.window()
-                self.desktop.move_resize(x, 40 + len(how), 50, 480, 360)
-                d.wait_for("the move", lambda: self.wine.frame()[0] != DESIGNED)
-                moved = self.wine.wait_still()[0]
-                if how == "alt+F4":
-                    self.desktop.activate(x)
-                    self.desktop.key("alt+F4")
-                elif how == "close button":
-                    # openbox puts the close button at the title bar's right end.
-                    left, top, width, _ = self.desktop.frame(x)
-                    self.desktop.x("xdotool", "mousemove", str(left + width - 10), str(top + 10),
-                                   "click", "1")
+                moved = self.moved(x, (40 + len(how), 50, 480, 360), away_from=DESIGNED)
+                if how in ("alt+F4", "close button"):
+                    self.close_as(how, x)
                 elif how == "system menu":
                     self.wine.probe("sysclose", "FrameForm")
                 else:
@@ -314,6 +245,32 @@ class WindowsTest(unittest.TestCase):
                     self.wine.probe("endsession", "FrameForm")
                 self.assertEqual(p.wait_exit(), 0)
                 self.assertEqual(p.read_ini(), seven_lines(moved))
+
+    def test_two_windows_of_one_folder_closed_together_both_save_without_an_error(self):
+        # Started twice from one folder, then both closed at once: both save
+        # the same file at the same moment, and the later save waits for the
+        # earlier one instead of refusing. Other tools' entries beside the
+        # seven lines make each save long enough for the two to meet.
+        for round in range(2):
+            with self.subTest(round=round):
+                first, tail = with_long_file(self)
+                first.start()
+                x = first.window()
+                moved = self.moved(x, (301, 222, 555, 444), away_from=DESIGNED)
+                # The second opens where the file says, as the first has not saved yet.
+                second = self.program(folder=first.folder).start()
+                d.wait_for("the second window",
+                           lambda: len(self.desktop.windows_named("FrameForm")) == 2)
+                self.assertEqual(self.wine.probe("closeall", "FrameForm"), ["2"])
+                d.wait_for("both to end, or an error box", lambda: self.wine.box(
+                    "Korvel") or not (first.running() or second.running()), timeout=60)
+                self.assertIsNone(self.wine.box("Korvel"), "an error box")
+                self.assertEqual((first.wait_exit(), second.wait_exit()), (0, 0))
+                self.assertIn(first.read_ini(), [seven_lines(moved) + tail,
+                                                 seven_lines(DESIGNED) + tail])
+                self.assertEqual(sorted(os.listdir(first.folder)),
+                                 ["Korvel.exe", "Korvel.ini", "korvel.log"])
+                first.remove()
 
     # ---- folders --------------------------------------------------------
 
@@ -335,14 +292,6 @@ class WindowsTest(unittest.TestCase):
         d.wait_for("the field to have the focus",
                    lambda: self.wine.probe("focus", "FrameForm", check=False) == ["Edit"])
 
-    def type_and_close(self, p, keys_before, text):
-        x = p.window()
-        self.focus_field(x)
-        self.desktop.key(*keys_before)
-        if text:
-            self.desktop.type(text)
-        self.close_and_wait(p, x)
-
     def test_ascii_and_japanese_typed_into_the_field_are_saved_as_code_page_932(self):
         # Each character on a key of its own before the program starts (xdotool's
         # keys bound while typing race with wine's reading of the keyboard map);
@@ -358,8 +307,7 @@ class WindowsTest(unittest.TestCase):
         # é and 한 refused, leaving the text as it was; WAVE DASH taken as the
         # code page's FULLWIDTH TILDE.
         self.desktop.bind_keys_for("é한〜")
-        p = self.program()
-        p.write_ini(*seven_lines(DESIGNED, text="ab").decode("cp932").split("\r\n")[:-1])
+        p = self.stored_program(DESIGNED, text="ab")
         p.start()
         x = p.window()
         self.focus_field(x)
@@ -367,9 +315,9 @@ class WindowsTest(unittest.TestCase):
         # A note below the field says why, until the next key.
         notes = lambda: [c[4] for c in self.wine.children() if c[0] == "Static" and "設定" in c[4]]
         self.desktop.type("é")
-        d.wait_for("the note", lambda: notes() == ["「é」は設定ファイルに保存できない文字です。"])
+        d.wait_for("the note", lambda: notes() == [refusal_note("é")])
         self.desktop.type("한")
-        d.wait_for("the note", lambda: notes() == ["「한」は設定ファイルに保存できない文字です。"])
+        d.wait_for("the note", lambda: notes() == [refusal_note("한")])
         self.desktop.type("c〜")
         d.wait_for("the note to go", lambda: notes() == [])
         self.close_and_wait(p, x)
@@ -391,19 +339,7 @@ class WindowsTest(unittest.TestCase):
         self.assertNotIn(ENTRY.encode("cp932"), p.read_ini())
 
 
-def main():
-    global EXE, PROBE
-    args = sys.argv[1:]
-    if args[:1] == ["--list"]:
-        for name in unittest.defaultTestLoader.getTestCaseNames(WindowsTest):
-            print(name)
-        return 0
-    if len(args) < 4 or args[0] != "--exe" or args[2] != "--probe":
-        print(__doc__, file=sys.stderr)
-        return 2
-    EXE, PROBE = os.path.abspath(args[1]), os.path.abspath(args[3])
-    unittest.main(argv=[sys.argv[0], *args[4:]], verbosity=2)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    args, argv = case.main(__doc__, WindowsTest, options=[("probe", "winprobe.exe")])
+    PROBE = args.probe
+    unittest.main(argv=argv, verbosity=2)

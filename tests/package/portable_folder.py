@@ -1,32 +1,28 @@
-#!/usr/bin/env python3
 """The Linux release as a user meets it: the archive unpacked into a folder
 of the user's with packaging/portable.sh, its desktop entry, icons and
 AppStream metadata registered under a scratch home's ~/.local/share, the
 program started from the entry's Exec line under Xvfb and openbox, and
 everything taken away again.
 
-    portable_folder.py --archive korvel-<version>-linux-x86_64.tar.gz"""
-import argparse
+    python3 -m package.portable_folder --archive korvel-<version>-linux-x86_64.tar.gz"""
 import configparser
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 from xml.etree import ElementTree
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-import desktop as d  # noqa: E402
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers.expected import check_first_run_file
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARCHIVE = None
 PORTABLE = os.path.join(ROOT, "packaging", "portable.sh")
 APP_ID = "org.korvel.Korvel"
 ICON_SIZES = ["16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128"]
-HEADER = "Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。"
 
 
 def exec_argv(value):
@@ -133,21 +129,10 @@ class PortableFolderTest(unittest.TestCase):
 
         desk = d.Desktop()
         self.addCleanup(desk.close)
-        with open(os.path.join(self.scratch, "korvel.log"), "wb") as log:
-            proc = subprocess.Popen(argv, cwd=self.home, env=dict(desk.env, HOME=self.home),
-                                    stdout=log, stderr=log)
-        self.addCleanup(d.end_process, proc)
-        window = desk.wait_window("FrameForm")
-        self.assertFalse(os.path.exists(os.path.join(self.folder, "korvel.ini")))
-        desk.close_window(window)
-        self.assertEqual(proc.wait(timeout=d.WAIT), 0)
-        with open(os.path.join(self.folder, "korvel.ini"), "rb") as f:
-            lines = f.read().decode("cp932").split("\r\n")
-        self.assertEqual(len(lines), 8, lines)  # seven lines, each ended by CR LF
-        self.assertEqual(lines[0], HEADER)
-        self.assertEqual([line.split("=")[0] for line in lines[1:7]],
-                         ["Left", "Top", "Width", "Height", "Maximized", "適当な文字"])
-        self.assertEqual(lines[6], "適当な文字=坊主が屏風に上手に画を描いた。")
+        check_first_run_file(self, case.first_run(
+            self, desk, argv, cwd=self.home, env=dict(desk.env, HOME=self.home),
+            ini=os.path.join(self.folder, "korvel.ini"),
+            log=os.path.join(self.scratch, "korvel.log")))
 
         # Uninstalling takes away all it added; the settings file stays, with
         # the folders that hold it.
@@ -241,14 +226,8 @@ class RuntimeNeedsTest(unittest.TestCase):
             self.assertIn(package, brought, library)
 
 
-def main():
-    global ARCHIVE
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--archive", required=True)
-    args, rest = parser.parse_known_args()
-    ARCHIVE = os.path.abspath(args.archive)
-    unittest.main(argv=[sys.argv[0]] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    args, argv = case.main(__doc__, PortableFolderTest, RuntimeNeedsTest, program=False,
+                           options=[("archive", "the program's .tar.gz")])
+    ARCHIVE = args.archive
+    unittest.main(argv=argv)

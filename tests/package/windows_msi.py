@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The Windows installer as a user meets it, under wine in a Japanese locale:
 Korvel-<version>-x64.msi installed quietly puts Korvel.exe, its README and
 licence into %LOCALAPPDATA%\\Programs\\Korvel, a Start-menu shortcut named in
@@ -10,22 +9,22 @@ refused; the uninstall takes away all it installed and leaves Korvel.ini.
 The higher version is built here from the same files with
 packaging/release.sh msi.
 
-    windows_msi.py --msi Korvel-<version>-x64.msi"""
-import argparse
+    python3 -m package.windows_msi --msi Korvel-<version>-x64.msi"""
 import os
 import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
-import desktop as d  # noqa: E402
-from windows_zip import HEADER, WINE_WAIT, Wine  # noqa: E402
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers.expected import check_first_run_file
+from e2e.helpers.winesession import WineSession
+from package.windows_zip import WINE_WAIT
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 MSI = None
 SHORTCUT = "Korvel（コーヴェル）.lnk"
@@ -113,10 +112,10 @@ class WindowsInstallerTest(unittest.TestCase):
         higher = self.higher_version()
         desk = d.Desktop()
         self.addCleanup(desk.close)
-        self.env = None
-        wine = Wine(desk, self.scratch)
+        # A session of its own: what is installed goes with it.
+        wine = WineSession()
         self.addCleanup(wine.close)
-        self.env = wine.env
+        self.env = dict(desk.env, **wine.env)
 
         self.assertEqual(self.msiexec("/i", MSI), 0)
         folder = self.unix_path("%LOCALAPPDATA%\\Programs\\Korvel")
@@ -130,15 +129,10 @@ class WindowsInstallerTest(unittest.TestCase):
         self.assertEqual(description, DESCRIPTION)
 
         ini = os.path.join(folder, "Korvel.ini")
-        with open(os.path.join(self.scratch, "korvel.log"), "wb") as log:
-            proc = wine.start(self.unix_path(target), log)
-        self.addCleanup(d.end_process, proc)
-        desk.close_window(desk.wait_window("FrameForm", timeout=WINE_WAIT))
-        self.assertEqual(proc.wait(timeout=WINE_WAIT), 0)
-        with open(ini, "rb") as f:
-            settings = f.read()
-        self.assertEqual(settings.decode("cp932").split("\r\n")[0], HEADER)
-        self.assertEqual(len(settings.split(b"\r\n")), 8, settings)
+        settings = case.first_run(self, desk, ["wine", self.unix_path(target)], cwd=folder,
+                                  env=self.env, ini=ini, log=os.path.join(self.scratch, "korvel.log"),
+                                  timeout=WINE_WAIT)
+        check_first_run_file(self, settings)
 
         self.assertEqual(self.msiexec("/i", higher[1]), 0)
         self.assertEqual(sorted(os.listdir(folder)), sorted(INSTALLED + ["Korvel.ini"]))
@@ -205,14 +199,8 @@ class WindowsInstallerTest(unittest.TestCase):
             return f.read()
 
 
-def main():
-    global MSI
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--msi", required=True)
-    args, rest = parser.parse_known_args()
-    MSI = os.path.abspath(args.msi)
-    unittest.main(argv=[sys.argv[0]] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    args, argv = case.main(__doc__, WindowsInstallerTest, program=False,
+                           options=[("msi", "Korvel-<version>-x64.msi")])
+    MSI = args.msi
+    unittest.main(argv=argv)

@@ -1,18 +1,16 @@
-#!/usr/bin/env python3
 """What Windows shows of Korvel.exe's version resource (Task Manager's
 description, the file's properties): in Japanese where the display language
 is Japanese, in English under an English one. Read under wine by
-versioninfo.exe, in the run's prefix (WINEPREFIX, as ./dev sets it up) or in
-one made here.
+versioninfo.exe, in the run's wine session (as ./dev starts it) or in one
+started here.
 
-    windows_version.py --exe Korvel.exe --reader versioninfo.exe"""
-import argparse
+    python3 -m package.windows_version --exe Korvel.exe --reader versioninfo.exe"""
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 import unittest
+
+from e2e.helpers import case
+from e2e.helpers.winesession import WineSession
 
 EXE = READER = None
 WAIT = 180.0
@@ -33,18 +31,13 @@ CASES = [
 class VersionResourceTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.env = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        cls.session = WineSession.join_or_start()
+        cls.env = dict(os.environ, **cls.session.env)
         cls.env.pop("DISPLAY", None)
-        cls.own = None
-        if not cls.env.get("WINEPREFIX"):
-            cls.own = tempfile.mkdtemp(prefix="korvel-wine-")
-            cls.env["WINEPREFIX"] = os.path.join(cls.own, "prefix")
 
     @classmethod
     def tearDownClass(cls):
-        if cls.own:
-            subprocess.run(["wineserver", "-k"], env=cls.env, timeout=60)
-            shutil.rmtree(cls.own, ignore_errors=True)
+        cls.session.close()
 
     def shown(self, locale):
         env = dict(self.env, LANG=locale, LC_ALL=locale)
@@ -63,15 +56,8 @@ class VersionResourceTest(unittest.TestCase):
                 self.assertEqual({name: shown[name] for name in texts}, texts)
 
 
-def main():
-    global EXE, READER
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--reader", required=True)
-    args, rest = parser.parse_known_args()
-    EXE, READER = os.path.abspath(args.exe), os.path.abspath(args.reader)
-    unittest.main(argv=[sys.argv[0]] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    args, argv = case.main(__doc__, VersionResourceTest,
+                           options=[("reader", "versioninfo.exe")])
+    EXE, READER = args.exe, args.reader
+    unittest.main(argv=argv)

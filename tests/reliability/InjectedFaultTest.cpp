@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "AsUnprivileged.h"
+#include "HeldFileWait.h"
 #include "PosixCalls.h"
 #include "Reliability.h"
 
@@ -27,13 +28,24 @@ namespace fs = std::filesystem;
 const model::Lines Former = {"Left=1", "Top=2"};
 const model::Lines Newer = {"header", "Left=10", "Top=20", "Width=300"};
 
-// Replaces some of the host's system calls for one test; the real ones come back after it.
+// Replaces some of the host's system calls for one test; the real ones come
+// back after it. The pause between attempts only counts.
 class Faults {
 public:
-    Faults() { Calls = 0; }
+    Faults() {
+        Calls = 0;
+        Pauses = 0;
+        Waited = 0;
+        SystemCalls().Pause = [](unsigned Milliseconds) {
+            ++Pauses;
+            Waited += Milliseconds;
+        };
+    }
     ~Faults() { SystemCalls() = PosixCalls::Real(); }
     PosixCalls& Use() { return SystemCalls(); }
-    static inline int Calls = 0;  // how often the replaced call ran
+    static inline int Calls = 0;    // how often the replaced call ran
+    static inline int Pauses = 0;   // how often the host waited to try again
+    static inline long Waited = 0;  // for how many milliseconds in all
 };
 
 int Failing(int Error) {
@@ -71,6 +83,13 @@ int FstatFails(int, struct stat*) {
 }
 int FlockHeldElsewhere(int, int) {
     return Failing(EWOULDBLOCK);
+}
+int FlockHeldTwice(int Fd, int Operation) {
+    return Faults::Calls++ < 2 ? Failing(EWOULDBLOCK) : ::flock(Fd, Operation);
+}
+// A file system without locks.
+int FlockUnsupported(int, int) {
+    return Failing(ENOLCK);
 }
 // The settings file's lock comes first, the temporary file's second.
 int FlockOfTempFails(int Fd, int Operation) {
@@ -162,8 +181,6 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::CannotCreate(Path), TheFormer},
         {"opened file's status cannot be read", [](PosixCalls& C) { C.Fstat = FstatFails; },
          model::CannotCreate(Path), TheFormer},
-        {"another program is saving the file", [](PosixCalls& C) { C.Flock = FlockHeldElsewhere; },
-         model::CannotCreate(Path), TheFormer},
         {"temporary file cannot be created", [](PosixCalls& C) { C.Open = OpenTempFails; },
          model::CannotCreate(Path), TheFormer},
         {"temporary file cannot be locked", [](PosixCalls& C) { C.Flock = FlockOfTempFails; },
@@ -213,8 +230,6 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::Ok(), TheNewer},
         {"temporary name taken, another one is tried",
          [](PosixCalls& C) { C.Open = OpenTempTakenOnce; }, model::Ok(), TheNewer},
-        {"temporary file held by a save clearing leftovers, another one is tried",
-         [](PosixCalls& C) { C.Flock = FlockOfTempHeldOnce; }, model::Ok(), TheNewer},
         {"no new file in the folder: written in place",
          [](PosixCalls& C) { C.Open = OpenTempRefused; }, model::Ok(), TheNewer},
         {"rename refused: written in place", [](PosixCalls& C) { C.Rename = RenameRefused; },
@@ -248,6 +263,45 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
         ASSERT_EQ(::stat(Path.c_str(), &St), 0) << C.Name;
         EXPECT_EQ(St.st_uid, Owner) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
+    }
+}
+
+// A save that finds the file locked by another save waits for it, in pauses
+// that add up to the bound at most. A lock that fails otherwise, and the lock
+// of a temporary file (which a save clearing leftovers may hold), are never
+// waited for.
+TEST_F(InjectedFaultTest, OnlyAnotherSavesLockIsWaitedForAndOnlyUpToTheBound) {
+    constexpr int WholeBound = -1;
+    const struct {
+        const char* Name;
+        int (*Flock)(int, int);
+        model::Outcome Expected;
+        int Pauses;  // or WholeBound: as many as add up to the bound
+    } Cases[] = {
+        {"another save holds the file throughout", FlockHeldElsewhere, model::CannotCreate(Path),
+         WholeBound},
+        {"another save lets go after two tries", FlockHeldTwice, model::Ok(), 2},
+        {"the file system has no locks", FlockUnsupported, model::CannotCreate(Path), 0},
+        {"temporary file held by a save clearing leftovers, another one is tried",
+         FlockOfTempHeldOnce, model::Ok(), 0},
+    };
+    for (const auto& C : Cases) {
+        Dir.Write("tool.ini", model::WriteLines(Former));
+        model::Outcome Got;
+        {
+            Faults F;
+            F.Use().Flock = C.Flock;
+            Got = Outcome([&] { P.Save(); });
+        }
+        EXPECT_EQ(Got, C.Expected) << C.Name;
+        if (C.Pauses == WholeBound)
+            EXPECT_EQ(Faults::Waited, HeldFileWait::Bound.count()) << C.Name;
+        else
+            EXPECT_EQ(Faults::Pauses, C.Pauses) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"),
+                  model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
+            << C.Name;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
     }
 }
 
@@ -518,9 +572,9 @@ struct OtherSave {
 
 // Two programs saving the same file at once. The second save must neither
 // remove the first one's temporary file nor be renamed into place half-written
-// by it: it is refused as for a file held open, and the first save's file is
-// the one that stays.
-TEST_F(InjectedFaultTest, ASaveWhileAnotherProgramSavesTheSameFileIsRefused) {
+// by it: it waits until the first save has put its file in place, then
+// replaces that file with its own, whole.
+TEST_F(InjectedFaultTest, ASaveWhileAnotherProgramSavesTheSameFileWaitsForIt) {
     ASSERT_EQ(::pipe(OtherSave::ToIt), 0);
     ASSERT_EQ(::pipe(OtherSave::FromIt), 0);
     const model::Lines Theirs = {"theirs=1", "Left=2"};
@@ -534,23 +588,31 @@ TEST_F(InjectedFaultTest, ASaveWhileAnotherProgramSavesTheSameFileIsRefused) {
     }
     char Ready;
     ASSERT_EQ(::read(OtherSave::FromIt[0], &Ready, 1), 1);
-    // Our save lets the other one finish once it has begun writing, if it gets that far.
+    // Our save lets the other one finish as soon as it waits, or once it has
+    // begun writing if it gets that far without waiting.
     static std::string Target;
     Target = Path;
     model::Outcome Ours;
+    int Pauses = 0;
     {
         Faults F;
+        F.Use().Pause = [](unsigned) {
+            ++Faults::Pauses;
+            OtherSave::Finish(Target);
+        };
         F.Use().Write = [](int Fd, const void* Buffer, size_t Size) {
             OtherSave::Finish(Target);
             return ::write(Fd, Buffer, Size);
         };
         Ours = Outcome([&] { P.Save(); });
+        Pauses = Faults::Pauses;
     }
     OtherSave::Finish(Path);
-    EXPECT_EQ(Ours, model::CannotCreate(Path));
+    EXPECT_EQ(Ours, model::Ok());
+    EXPECT_GT(Pauses, 0) << "our save did not wait for the other one";
     EXPECT_EQ(OtherSave::FileAfterIt, model::WriteLines(Theirs))
         << "the file once the other save had returned";
-    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Theirs));
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Newer));
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
     EXPECT_EQ(LinesOf(P), Newer);
 }

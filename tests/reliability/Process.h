@@ -1,5 +1,6 @@
-// Process: another Windows program started by a test, its output read through
-// a pipe, ended by its handle (TerminateProcess) or waited for.
+// Process: another Windows program started by a test, its input written and
+// its output read through pipes, ended by its handle (TerminateProcess) or
+// waited for.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -19,23 +20,26 @@ public:
     // Starts Exe with the command line tail Args (already quoted as needed).
     Process(const std::wstring& Exe, const std::wstring& Args) {
         SECURITY_ATTRIBUTES Inherit{sizeof Inherit, nullptr, TRUE};
-        HANDLE Write = nullptr;
-        if (!::CreatePipe(&out_, &Write, &Inherit, 0))
+        HANDLE Write = nullptr, Read = nullptr;
+        if (!::CreatePipe(&out_, &Write, &Inherit, 0) || !::CreatePipe(&Read, &in_, &Inherit, 0))
             throw std::runtime_error("CreatePipe failed");
         ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOW Start{};
         Start.cb = sizeof Start;
         Start.dwFlags = STARTF_USESTDHANDLES;
         Start.hStdOutput = Write;
         Start.hStdError = Write;
-        Start.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+        Start.hStdInput = Read;
         std::wstring Line = L"\"" + Exe + L"\" " + Args;
         PROCESS_INFORMATION Info{};
         const BOOL Started = ::CreateProcessW(Exe.c_str(), Line.data(), nullptr, nullptr, TRUE, 0,
                                               nullptr, nullptr, &Start, &Info);
         ::CloseHandle(Write);
+        ::CloseHandle(Read);
         if (!Started) {
             ::CloseHandle(out_);
+            ::CloseHandle(in_);
             throw std::runtime_error("CreateProcessW failed: " + std::to_string(::GetLastError()));
         }
         ::CloseHandle(Info.hThread);
@@ -49,6 +53,7 @@ public:
         }
         ::CloseHandle(process_);
         ::CloseHandle(out_);
+        ::CloseHandle(in_);
     }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -60,6 +65,12 @@ public:
         if (!::ReadFile(out_, Buffer.data(), Size, &N, nullptr)) N = 0;
         Buffer.resize(N);
         return Buffer;
+    }
+    // Bytes to its input; false when it no longer reads.
+    bool Write(const std::string& Bytes) {
+        DWORD N = 0;
+        return ::WriteFile(in_, Bytes.data(), static_cast<DWORD>(Bytes.size()), &N, nullptr) &&
+               N == Bytes.size();
     }
     // All the rest of its output, until it ends.
     std::string ReadAll() {
@@ -83,6 +94,7 @@ public:
 private:
     HANDLE process_ = nullptr;
     HANDLE out_ = nullptr;
+    HANDLE in_ = nullptr;
 };
 
 // The full path of a program built beside the running one.

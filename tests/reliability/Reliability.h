@@ -14,6 +14,7 @@
 
 #include "Harness.h"
 #include "Model.h"
+#include "SaverLists.h"
 #include "TempDir.h"
 #include "korvel/settings/PathRules.h"
 #include "korvel/testing/ExpectedMessages.h"
@@ -68,6 +69,41 @@ model::Outcome Outcome(Call&& C) {
 // EPathEncoding for Path.
 inline model::Outcome PathNotUsable(const std::string& Path) {
     return {"EPathEncoding", expected::PathNotUsable(Path), ""};
+}
+
+// Rounds of saves at once by programs saving SaverList(0), SaverList(1), ...
+// to the settings file at Path: in each round every saver is told to go, and
+// the file is read while they save and again once each has answered; every
+// read must be one of their lists whole. A saver has Go() (save once) and
+// Answer() ('0': saved, '1': failed, 0: it has ended). Returns how many saves
+// failed; a read that is no list, or a saver that ended, fails the test.
+template <typename Savers>
+int SaveInRounds(Savers& All, int Rounds, const Text& Path) {
+    std::vector<std::string> Versions;
+    for (size_t Which = 0; Which < All.size(); ++Which)
+        Versions.push_back(model::WriteLines(SaverList(static_cast<int>(Which))));
+    int Failed = 0;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        for (auto& S : All) S.Go();
+        const std::string During = Host::Default().ReadFile(Path);
+        for (auto& S : All) {
+            const char Answer = S.Answer();
+            if (Answer == 0) {
+                ADD_FAILURE() << "round " << Round << ": a saver ended";
+                return Failed;
+            }
+            Failed += Answer != '0';
+        }
+        const std::string After = Host::Default().ReadFile(Path);
+        for (const std::string* Bytes : {&During, &After}) {
+            if (std::find(Versions.begin(), Versions.end(), *Bytes) == Versions.end()) {
+                ADD_FAILURE() << "round " << Round << ": a read saw " << Bytes->size()
+                              << " bytes that are no list";
+                return Failed;
+            }
+        }
+    }
+    return Failed;
 }
 
 // A component whose settings file is tool.ini in a fresh folder, on the real host.

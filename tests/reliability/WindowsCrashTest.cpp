@@ -1,9 +1,13 @@
 // Whole programs on Windows: a save killed at any moment (TerminateProcess)
-// leaves the settings file holding one complete version; a program in a
-// Japanese folder keeps its settings beside itself; a program whose path code
-// page 932 cannot hold says so and touches no file.
+// leaves the settings file holding one complete version; programs saving at
+// once, or a program holding the file, make a save wait, bounded, never mix;
+// a program in a Japanese folder keeps its settings beside itself; a program
+// whose path code page 932 cannot hold says so and touches no file.
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <random>
 
 #include "Process.h"
@@ -98,6 +102,72 @@ TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
     EXPECT_LE(Entries(Dir.Path()).size(), 3u);
     P.Save();
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+}
+
+// Programs saving the same file at the same moment, round after round, each
+// its own list: a save that meets another one waits for it, so every save
+// succeeds; the file is one list whole during and after every round, and no
+// temporary file is left.
+TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
+    // The helper's "rounds": "g" makes it save, its answer is "0" or "1".
+    struct Saver {
+        std::unique_ptr<Process> Program;
+        void Go() { Program->Write("g"); }
+        char Answer() {
+            const std::string A = Program->Read(1);
+            return A.empty() ? 0 : A[0];
+        }
+    };
+    const struct { int Programs, Rounds; } Cases[] = {{2, 50}, {4, 30}};
+    for (const auto& C : Cases) {
+        const std::string Tag = std::to_string(C.Programs) + " programs";
+        Dir.Write("tool.ini", model::WriteLines(SaverList(0)));
+        std::vector<Saver> Savers;
+        for (int Which = 0; Which < C.Programs; ++Which)
+            Savers.push_back(
+                {std::make_unique<Process>(Helper, L"rounds \"" + ToFsPath(Dir.Path()).wstring() +
+                                                       L"\" " + std::to_wstring(Which))});
+        for (Saver& S : Savers) ASSERT_EQ(S.Program->Read(1), "r") << Tag;
+        const int Failed = SaveInRounds(Savers, C.Rounds, Path);
+        for (Saver& S : Savers) {
+            S.Program->Write("s");
+            EXPECT_EQ(S.Program->Wait(), 0u) << Tag;
+        }
+        EXPECT_EQ(Failed, 0) << Tag << ": failed saves out of " << C.Programs * C.Rounds;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Tag;
+    }
+}
+
+// A program that reads the settings file, and holds it open meanwhile: a save
+// waits for it. Held a moment, the save goes ahead once it lets go; held by a
+// program that never lets go, the save gives up at the bound, and the former
+// file is as it was. The temporary file is removed either way.
+TEST_F(SettingsFolder, ASaveWaitsForAReaderHoldingTheFileUpToTheBound) {
+    const model::Lines Former = {"Left=1", "Top=2"}, Newer = {"header", "Left=10"};
+    const struct {
+        const char* Name;
+        const wchar_t* HoldMs;  // 0: never let go
+        bool Saved;
+    } Cases[] = {
+        {"held for a second", L"1000", true},
+        {"held by a program that never lets go", L"0", false},
+    };
+    for (const auto& C : Cases) {
+        Dir.Write("tool.ini", model::WriteLines(Former));
+        Fill(Newer);
+        Process Reader(Helper, L"hold \"" + ToFsPath(Path).wstring() + L"\" " + C.HoldMs);
+        ASSERT_EQ(Reader.Read(1), "r") << C.Name;
+
+        auto Save = std::async(std::launch::async, [&] { return Outcome([&] { P.Save(); }); });
+        // Far beyond the bound: a save still waiting then would wait on without end.
+        if (Save.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            Reader.Kill();
+            ADD_FAILURE() << C.Name << ": the save waited on without end";
+        }
+        EXPECT_EQ(Save.get(), C.Saved ? model::Ok() : model::CannotCreate(Path)) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(C.Saved ? Newer : Former)) << C.Name;
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
+    }
 }
 
 // 設定テスト\ツール.exe keeps its settings in 設定テスト\ツール.ini.

@@ -4,6 +4,7 @@
 // were, and raise the error it promises, word for word.
 #include <filesystem>
 
+#include "HeldFileWait.h"
 #include "Reliability.h"
 #include "WindowsCalls.h"
 
@@ -22,12 +23,24 @@ public:
     Faults() {
         Calls = 0;
         Pauses = 0;
-        SystemCalls().Pause = [](DWORD) { ++Pauses; };
+        Waited = 0;
+        SystemCalls().Pause = [](DWORD Milliseconds) {
+            ++Pauses;
+            Waited += Milliseconds;
+        };
     }
     ~Faults() { SystemCalls() = WindowsCalls::Real(); }
     WindowsCalls& Use() { return SystemCalls(); }
-    static inline int Calls = 0;   // how often the replaced call ran
-    static inline int Pauses = 0;  // how often the host waited to try again
+    static inline int Calls = 0;    // how often the replaced call ran
+    static inline int Pauses = 0;   // how often the host waited to try again
+    static inline long Waited = 0;  // for how many milliseconds in all
+
+    // Whether the host waited as a case expects: Pauses tries after the first,
+    // or WholeBound: as many as add up to the bound.
+    static constexpr int WholeBound = -1;
+    static bool WaitedAsExpected(int Expected) {
+        return Expected == WholeBound ? Waited == HeldFileWait::Bound.count() : Pauses == Expected;
+    }
 };
 
 BOOL Failing(DWORD Error) {
@@ -93,6 +106,28 @@ HANDLE OpenForReadingDenied(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
 HANDLE OpenForReadingHeld(const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
     return FailingOpen(ERROR_SHARING_VIOLATION);
 }
+DWORD AttributesDenied(const wchar_t*) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_FILE_ATTRIBUTES;
+}
+// The new file's attributes (FileBasicInfo) cannot be set; its removal still works.
+BOOL SetBasicInfoFails(HANDLE F, FILE_INFO_BY_HANDLE_CLASS Class, void* Info, DWORD Size) {
+    return Class == FileBasicInfo ? Failing(ERROR_ACCESS_DENIED)
+                                  : Real.SetInformation(F, Class, Info, Size);
+}
+BOOL RemovalThroughHandleFails(HANDLE F, FILE_INFO_BY_HANDLE_CLASS Class, void* Info, DWORD Size) {
+    return Class == FileDispositionInfo ? Failing(ERROR_ACCESS_DENIED)
+                                        : Real.SetInformation(F, Class, Info, Size);
+}
+BOOL SetEndFails(HANDLE) {
+    return Failing(ERROR_IO_DEVICE);
+}
+HANDLE FindFirstFails(const wchar_t*, WIN32_FIND_DATAW*) {
+    return FailingOpen(ERROR_ACCESS_DENIED);
+}
+BOOL DeleteFails(const wchar_t*) {
+    return Failing(ERROR_ACCESS_DENIED);
+}
 BOOL ReadFailsHalfWay(HANDLE F, void* Buffer, DWORD, DWORD* Done) {
     return Faults::Calls++ == 0 ? Real.Read(F, Buffer, 3, Done) : Failing(ERROR_IO_DEVICE);
 }
@@ -111,10 +146,21 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         const char* Name;
         void (*Install)(WindowsCalls&);
         model::Outcome Expected;  // an empty Error: the save succeeds
-        int Pauses;               // tries after the first
+        int Pauses;               // tries after the first, or Faults::WholeBound
     };
     const Case Cases[] = {
+        {"the former file's attributes cannot be read",
+         [](WindowsCalls& C) { C.Attributes = AttributesDenied; }, model::CannotCreate(Path), 0},
         {"every temporary name taken", [](WindowsCalls& C) { C.Create = CreateTempAlwaysTaken; },
+         model::CannotCreate(Path), 0},
+        {"the new file's attributes cannot be set",
+         [](WindowsCalls& C) { C.SetInformation = SetBasicInfoFails; }, model::CannotCreate(Path),
+         0},
+        {"in place: the file cannot be emptied",
+         [](WindowsCalls& C) {
+             C.Create = CreateTempDenied;
+             C.SetEnd = SetEndFails;
+         },
          model::CannotCreate(Path), 0},
         {"first write fails (a full disk)", [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; },
          model::WriteFailed(), 0},
@@ -127,7 +173,7 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::CannotCreate(Path), 0},
         {"file held by another program throughout",
          [](WindowsCalls& C) { C.RenameOver = RenameHeldThroughout; }, model::CannotCreate(Path),
-         9},
+         Faults::WholeBound},
         // These are no failures: the save goes ahead.
         {"a folder that refuses new files: the file written in place",
          [](WindowsCalls& C) { C.Create = CreateTempDenied; }, model::Ok(), 0},
@@ -139,25 +185,51 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
          model::Ok(), 2},
         {"closing once renamed reports a failure", [](WindowsCalls& C) { C.Close = CloseFails; },
          model::Ok(), 0},
+        {"folder cannot be listed for leftovers",
+         [](WindowsCalls& C) { C.FindFirst = FindFirstFails; }, model::Ok(), 0},
     };
     for (const Case& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
         model::Outcome Got;
-        int Pauses = 0;
         {
             Faults F;
             C.Install(F.Use());
             Got = Outcome([&] { P.Save(); });
-            Pauses = Faults::Pauses;
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_EQ(Pauses, C.Pauses) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
+            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
         EXPECT_EQ(Dir.Read("tool.ini"),
                   model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
             << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
     }
+}
+
+// A temporary file that cannot be removed after a failed write stays; a
+// leftover that cannot be deleted stays too, and the save that finds it still
+// succeeds; the next save that can removes it.
+TEST_F(WindowsFaultTest, ATemporaryFileThatCannotBeRemovedIsRemovedByALaterSave) {
+    {
+        Faults F;
+        F.Use().Write = WriteFailsAtOnce;
+        F.Use().SetInformation = RemovalThroughHandleFails;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
+    }
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former));
+    const auto Left = Entries(Dir.Path());
+    ASSERT_EQ(Left.size(), 2u);
+    EXPECT_EQ(Left[0].rfind(".tool.ini.", 0), 0u) << Left[0];
+    {
+        Faults F;
+        F.Use().Delete = DeleteFails;
+        EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    }
+    EXPECT_EQ(Entries(Dir.Path()), Left);
+    EXPECT_EQ(Outcome([&] { P.Save(); }), model::Ok());
+    EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Newer));
+    EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
 }
 
 TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
@@ -171,22 +243,21 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
         {"file cannot be opened", [](WindowsCalls& C) { C.Create = OpenForReadingDenied; },
          model::CannotOpen(Path), 0},
         {"file held by a writer throughout", [](WindowsCalls& C) { C.Create = OpenForReadingHeld; },
-         model::CannotOpen(Path), 9},
+         model::CannotOpen(Path), Faults::WholeBound},
         {"read fails half-way", [](WindowsCalls& C) { C.Read = ReadFailsHalfWay; },
          model::CannotOpen(Path), 0},
     };
     for (const Case& C : Cases) {
         Fill(Newer);
         model::Outcome Got;
-        int Pauses = 0;
         {
             Faults F;
             C.Install(F.Use());
             Got = Outcome([&] { P.Load(); });
-            Pauses = Faults::Pauses;
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_EQ(Pauses, C.Pauses) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
+            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 
 #include "Frame.h"
 #include "HostPath.h"
 #include "korvel/gui/Captions.h"
 #include "korvel/testing/Cp932Text.h"
+#include "korvel/testing/ExpectedTexts.h"
 #include "korvel/testing/MemoryHost.h"
 
 namespace {
@@ -19,10 +21,9 @@ struct ProgramHost : MemoryHost {
 
 const Text IniPath = HostPath("/opt/apps/korvel.ini");
 // The texts as the user reads them in the file and the window.
-const Text HeaderLine =
-    Cp932("Korvel.exe 環境設定ファイル --- このファイルは、編集しないで下さい。");
-const Text TextEntryName = Cp932("適当な文字");
-const Text DesignedText = Cp932("坊主が屏風に上手に画を描いた。");
+const Text HeaderLine = Cp932(expected::HeaderLine);
+const Text TextEntryName = Cp932(expected::TextEntryName);
+const Text DesignedText = Cp932(expected::DesignedText);
 const TBounds Designed{193, 126, 465, 350};
 
 std::string Lines(std::initializer_list<Text> L) {
@@ -280,15 +281,14 @@ TEST(FrameFormParts, TheWindowShowsTheProgramsTexts) {
     struct Case {
         const char* Name;
         const TLabel* Label;
-        const char* Caption;  // UTF-8
+        std::string_view Caption;  // UTF-8
     };
     const Case Captions[] = {
-        {"Label1", Form.Label1, "アプリケーションの実行ファイル名"},
-        {"Label2", Form.Label2, "アプリケーションのパラメータ保存ファイル名"},
-        {"Label3", Form.Label3, "ここに適当な文字を書き込んで下さい"},
-        {"Label4", Form.Label4, "※ウィンドウの位置やサイズを適当に変更して終了すると"},
-        // "バラメータ" as the program has always shown it, not "パラメータ".
-        {"Label5", Form.Label5, "変更された内容がバラメータ保存ファイルに保存されます。"},
+        {"Label1", Form.Label1, expected::ExeCaption},
+        {"Label2", Form.Label2, expected::IniCaption},
+        {"Label3", Form.Label3, expected::FieldCaption},
+        {"Label4", Form.Label4, expected::NoteLine1},
+        {"Label5", Form.Label5, expected::NoteLine2},
     };
     for (const Case& C : Captions) EXPECT_EQ(C.Label->Caption(), Cp932(C.Caption)) << C.Name;
     EXPECT_EQ(Form.Edit1->GetText(), DesignedText);
@@ -296,7 +296,7 @@ TEST(FrameFormParts, TheWindowShowsTheProgramsTexts) {
     // The font the desktop maps to a Japanese one; the three captions stand
     // out in bold and larger than the note below the field, which is in the
     // window's own font.
-    EXPECT_EQ(Form.Font().Name, Cp932("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(Form.Font().Name, Cp932(expected::FontName));
     EXPECT_EQ(Form.Font().Charset, TFontCharset::ShiftJis);
     for (const TLabel* Caption : {Form.Label1, Form.Label2, Form.Label3}) {
         EXPECT_EQ(Caption->Font().Name, Form.Font().Name);

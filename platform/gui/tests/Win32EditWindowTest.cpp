@@ -3,8 +3,10 @@
 // end-to-end tests' X desktop (tests/e2e/on_wine_desktop.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ControlWindows.h"
@@ -60,6 +62,22 @@ protected:
         while (PeekMessageW(&Posted, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Posted);
     }
     void Replace(const wchar_t* Text) { Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Text)); }
+    // Puts Text on the clipboard as Unicode text, as another program's copy would.
+    void Copy(std::wstring_view Text) {
+        ASSERT_TRUE(OpenClipboard(Parent));
+        EmptyClipboard();
+        const size_t Bytes = (Text.size() + 1) * sizeof(wchar_t);
+        HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, Bytes);
+        ASSERT_NE(Memory, nullptr);
+        auto* Units = static_cast<wchar_t*>(GlobalLock(Memory));
+        std::copy(Text.begin(), Text.end(), Units);
+        Units[Text.size()] = L'\0';
+        GlobalUnlock(Memory);
+        const bool Put = SetClipboardData(CF_UNICODETEXT, Memory) != nullptr;
+        if (!Put) GlobalFree(Memory);
+        CloseClipboard();
+        ASSERT_TRUE(Put);
+    }
 
     TApplication App{0, nullptr};
     HWND Parent;
@@ -116,6 +134,45 @@ TEST_F(EditWindow, AReplacementHoldingALineBreakIsRefusedAsLines) {
     Replace(L"\uD55C\r\n");
     EXPECT_EQ(Edit->GetText(), "ab");
     EXPECT_EQ(Note(), NoteFor(u"\n"));
+}
+
+// A paste reaches the field's rule whole, as one replacement of the
+// selection: the EDIT control alone would take the first of several lines.
+TEST_F(EditWindow, APasteTakesTheFieldsVerdictWhole) {
+    struct Case {
+        const char* What;
+        std::wstring Copied;
+        Text Saved;  // after "abcdef" with "cd" selected
+        std::u16string Refused;
+    };
+    const Case Cases[] = {
+        {"one line", L"xy", "abxyef", u""},
+        {"one line with a WAVE DASH", L"x\u301C",
+         "abx\x81\x60"
+         "ef",
+         u""},
+        {"two lines", L"xy\r\nz", "abcdef", u"\r"},
+        {"a line and its line break", L"xy\n", "abcdef", u"\n"},
+        {"e acute", L"x\u00E9", "abcdef", u"é"},
+        {"a second line holding e acute", L"x\r\n\u00E9", "abcdef", u"\r"},
+    };
+    // WM_PASTE as a menu sends it, and Ctrl+V, which the control turns into one.
+    const std::pair<const char*, UINT> Ways[] = {{"WM_PASTE", WM_PASTE}, {"Ctrl+V", WM_CHAR}};
+    for (const auto& [Way, Msg] : Ways)
+        for (const Case& C : Cases) {
+            Edit->SetText("abcdef");
+            Copy(C.Copied);
+            Send(EM_SETSEL, 2, 4);
+            Send(Msg, Msg == WM_CHAR ? 0x16 : 0);
+            EXPECT_EQ(Edit->GetText(), C.Saved) << Way << ": " << C.What;
+            if (C.Refused.empty()) {
+                EXPECT_EQ(Note(), L"") << Way << ": " << C.What;
+                continue;
+            }
+            EXPECT_EQ(Note(), NoteFor(C.Refused)) << Way << ": " << C.What;
+            EXPECT_EQ(Selection(), std::make_pair(DWORD{2}, DWORD{4})) << Way << ": " << C.What;
+            Send(WM_KEYDOWN, VK_END);  // the next key
+        }
 }
 
 // The bytes the field was given come back until the user edits, although

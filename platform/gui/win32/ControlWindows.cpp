@@ -4,6 +4,8 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <optional>
 
 #include "Look.h"
 #include "WideText.h"
@@ -28,6 +30,22 @@ SIZE TextExtent(HWND Hwnd, HFONT Font, const std::wstring& Caption) {
     SelectObject(Dc, Old);
     ReleaseDC(Hwnd, Dc);
     return Size;
+}
+
+// The clipboard's text as Unicode, or nothing when it holds none or another
+// program has it open (the EDIT control then pastes nothing either).
+std::optional<std::wstring> ClipboardText(HWND Owner) {
+    if (!OpenClipboard(Owner)) return std::nullopt;
+    std::optional<std::wstring> Found;
+    if (HANDLE Data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* Units = static_cast<const wchar_t*>(GlobalLock(Data))) {
+            // The text ends at its NUL, or at the end of its memory if it lacks one.
+            Found.emplace(Units, wcsnlen(Units, GlobalSize(Data) / sizeof(wchar_t)));
+            GlobalUnlock(Data);
+        }
+    }
+    CloseClipboard();
+    return Found;
 }
 
 }  // namespace
@@ -319,7 +337,6 @@ LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
         case WM_CHAR:
         case WM_IME_CHAR:
         case WM_IME_COMPOSITION:
-        case WM_PASTE:
         case WM_UNDO:
         case EM_UNDO:
         case EM_REPLACESEL:
@@ -349,6 +366,14 @@ LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
             }
             input_.SetEdited(true);
             return Result;
+        }
+        case WM_PASTE: {
+            // The control itself would paste only the first of several lines:
+            // the paste goes in whole as a replacement of the selection, so
+            // the field's rule sees all of it.
+            const std::optional<std::wstring> Pasted = ClipboardText(hwnd_);
+            if (!Pasted) return 0;
+            return Filtered(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Pasted->c_str()));
         }
         case WM_NCDESTROY:
             // What the user left stays readable once the field is gone.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "korvel/platform/Text.h"
 
@@ -16,6 +17,16 @@ public:
     // The next piece; empty once every byte has been given. A piece stays
     // valid until the next call.
     virtual std::string_view Next() = 0;
+};
+
+// Bytes already whole in memory, handed over as one piece.
+class WholeBytes final : public ByteSource {
+public:
+    explicit WholeBytes(std::string_view Bytes) : bytes_(Bytes) {}
+    std::string_view Next() override { return std::exchange(bytes_, std::string_view()); }
+
+private:
+    std::string_view bytes_;
 };
 
 class Host {

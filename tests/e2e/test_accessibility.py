@@ -1,27 +1,19 @@
-#!/usr/bin/env python3
 """Korvel's window as a screen reader meets it: the real program under Xvfb
 and openbox with an accessibility bus of its own, its accessibility tree read
 through AT-SPI (pyatspi, in Debian's own Python). Each caption must name the
 control below it, and come right before it.
 
-    accessibility.py --exe build/korvel"""
-import argparse
+    python3 -m e2e.test_accessibility --exe build/korvel"""
 import json
-import os
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktop as d  # noqa: E402
+from e2e.helpers import case
+from e2e.helpers import desktop as d
+from e2e.helpers.expected import EXE_CAPTION, FIELD_CAPTION, INI_CAPTION
 
-EXE = None
 SYSTEM_PYTHON = "/usr/bin/python3"  # where python3-pyatspi lives
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-EXE_CAPTION = "アプリケーションの実行ファイル名"
-INI_CAPTION = "アプリケーションのパラメータ保存ファイル名"
-FIELD_CAPTION = "ここに適当な文字を書き込んで下さい"
 
 # Prints, as JSON, the children of korvel's window in order: role, name,
 # description and the names of the accessibles that label them.
@@ -86,19 +78,16 @@ class AccessibilityBus:
         return d.wait_for("korvel's window in the accessibility tree", probe)
 
 
-class AccessibilityTest(unittest.TestCase):
+class AccessibilityTest(case.ProgramTestCase):
     def setUp(self):
-        self.desktop = d.Desktop()
-        self.addCleanup(self.desktop.close)
+        super().setUp()
         self.bus = AccessibilityBus(self.desktop)
         self.addCleanup(self.bus.close)
         self.desktop.env = self.bus.env
-        self.program = d.Program(self.desktop, EXE)
-        self.addCleanup(self.program.remove)
 
     def test_each_caption_names_the_control_below_it(self):
-        self.program.start()
-        self.program.window()
+        p = self.program().start()
+        p.window()
         children = self.bus.window_children()
         by_name = {c["name"]: c for c in children}
         names = [c["name"] for c in children]
@@ -108,7 +97,7 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(field["role"], "text")
         self.assertEqual(field["labelled_by"], [FIELD_CAPTION])
 
-        paths = {EXE_CAPTION: self.program.exe, INI_CAPTION: self.program.ini}
+        paths = {EXE_CAPTION: p.exe, INI_CAPTION: p.ini}
         for caption, path in paths.items():
             named = [c for c in children if c["name"] == caption and c["labelled_by"]]
             self.assertEqual(len(named), 1, f"{caption}: {children}")
@@ -122,14 +111,6 @@ class AccessibilityTest(unittest.TestCase):
             self.assertEqual(children[first]["labelled_by"], [], caption)
 
 
-def main():
-    global EXE
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    args, rest = parser.parse_known_args()
-    EXE = os.path.abspath(args.exe)
-    unittest.main(argv=[sys.argv[0]] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    _, argv = case.main(__doc__, AccessibilityTest)
+    unittest.main(argv=argv, verbosity=2)

@@ -4,19 +4,18 @@ started from a folder of its own, and winprobe.exe to read what Windows
 reports about its windows (GetWindowRect, the window placement, a message
 box) and to send what the system sends (WM_QUERYENDSESSION).
 
-The prefix is the one in WINEPREFIX when set (./dev test makes one per run,
-with its wineserver already started); otherwise one is made here, for this
-process, and removed at the end. Every process started is ended by its id."""
+The prefix is that of the wine session the run's environment names (./dev
+starts one around the Windows tests); otherwise a session is started here,
+for this desktop, and ended with it (winesession.py). Every process started
+is ended by its id."""
 import os
 import re
-import shutil
 import signal
 import subprocess
 import tempfile
 
-import desktop as d
-
-LOCALE = "ja_JP.UTF-8"
+from . import desktop as d
+from .winesession import WineSession, processes_with
 
 # A prefix made without a display takes wine's default screen, and keeps it;
 # the desktops the tests run on have that size.
@@ -33,52 +32,35 @@ FONT_REPLACEMENTS = {
 }
 
 
-def wine_env(base):
-    env = dict(base, LANG=LOCALE, LC_ALL=LOCALE, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
-    return env
-
-
 class Wine:
-    """A wine prefix ready for Korvel.exe, and the runs of winprobe in it."""
+    """A wine prefix ready for Korvel.exe on a desktop, and the runs of
+    winprobe in it. session: the wine session to use (its starter ends it);
+    by default the run's own, or one started for this desktop."""
 
-    def __init__(self, desktop, probe):
+    def __init__(self, desktop, probe, session=None):
         self.desktop = desktop
         self.probe_exe = probe
-        self.env = wine_env(desktop.env)
-        self.own = None
-        self.server = None
-        if not os.environ.get("WINEPREFIX"):
-            self.own = tempfile.mkdtemp(prefix="korvel-wine-")
-            self.env["WINEPREFIX"] = os.path.join(self.own, "prefix")
-            os.makedirs(self.env["WINEPREFIX"])
-            # A persistent server first: wine's helpers then never hold our pipes.
-            self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            boot = dict(self.env)
-            boot.pop("DISPLAY", None)
-            # Output to a file, not a pipe: the services wineboot starts inherit
-            # it and outlive it, and a pipe would stay open until they end.
-            with tempfile.TemporaryFile() as log:
-                done = subprocess.run(["wine", "wineboot", "--init"], env=boot, stdout=log,
-                                      stderr=log, timeout=300)
-                if done.returncode != 0:
-                    log.seek(0)
-                    raise AssertionError("wineboot failed: "
-                                         + log.read().decode("utf-8", "replace"))
-        # wineboot, run without a display, leaves a desktop process with no
-        # window driver for some seconds; a program started meanwhile joins
-        # it and cannot make a window ("no driver could be loaded").
-        d.wait_for("wine's start-up desktop to end", lambda: not self.desktops_without_display(),
-                   timeout=60)
-        self.map_fonts()
-        # Wine's desktop for this display, before the program needs it: the
-        # first window of a fresh prefix otherwise races wine's own start-up.
-        self.probe("monitors")
+        self.session = session or WineSession.join_or_start()
+        self.ends_session = session is None and self.session.owned
+        self.env = dict(desktop.env, **self.session.env)
+        try:
+            self.map_fonts()
+            # Wine's desktop for this display, before the program needs it: the
+            # first window of a fresh prefix otherwise races wine's own start-up.
+            self.probe("monitors")
+        except BaseException:
+            self.close()
+            raise
 
     def run(self, *args, timeout=60, check=True):
-        done = subprocess.run(["wine", *args], env=self.env, capture_output=True,
-                              timeout=timeout)
+        # Output to files, not pipes: a helper wine starts for the command
+        # (its desktop process, services.exe) inherits them and outlives it.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(["wine", *args], env=self.env, stdout=out, stderr=err,
+                                  timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            done.stdout, done.stderr = out.read(), err.read()
         if check and done.returncode != 0:
             raise AssertionError(f"wine {' '.join(args)} failed ({done.returncode}): "
                                  f"{done.stderr.decode('utf-8', 'replace').strip()}")
@@ -157,44 +139,14 @@ class Wine:
         """Ids of the wine processes of this prefix that use this desktop's
         display: the programs started here and the helpers wine started for
         them (its desktop process, explorer.exe)."""
-        wanted = {f"WINEPREFIX={self.env['WINEPREFIX']}".encode(),
-                  f"DISPLAY={self.desktop.display}".encode()}
-        found = []
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{pid}/environ", "rb") as f:
-                    env = set(f.read().split(b"\0"))
-            except OSError:
-                continue
-            if wanted <= env and int(pid) != os.getpid():
-                found.append(int(pid))
-        return found
-
-    def desktops_without_display(self):
-        """Ids of this prefix's desktop processes (explorer.exe) started with no display."""
-        prefix = f"WINEPREFIX={self.env['WINEPREFIX']}".encode()
-        found = []
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    command = f.read()
-                with open(f"/proc/{pid}/environ", "rb") as f:
-                    env = f.read().split(b"\0")
-            except OSError:
-                continue
-            if (b"explorer.exe" in command and prefix in env
-                    and not any(e.startswith(b"DISPLAY=") for e in env)):
-                found.append(int(pid))
-        return found
+        return list(processes_with(f"WINEPREFIX={self.env['WINEPREFIX']}",
+                                   f"DISPLAY={self.desktop.display}"))
 
     def close(self):
         """Ends what this desktop's programs left running in the prefix, so
         that the next desktop's programs never reach a display that is gone."""
-        if self.own:
-            subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
-            if self.server:
-                d.end_process(self.server)
-            shutil.rmtree(self.own, ignore_errors=True)
+        if self.ends_session:
+            self.session.close()
             return
         for pid in self.processes_on_this_display():
             try:
@@ -210,16 +162,8 @@ class WineProgram(d.Program):
     under wine."""
 
     def __init__(self, wine, exe, folder=None):
+        super().__init__(wine.desktop, exe, folder, name="Korvel.exe", ini="Korvel.ini")
         self.wine = wine
-        self.desktop = wine.desktop
-        self.folder = folder or tempfile.mkdtemp(prefix="korvel-e2e-")
-        os.makedirs(self.folder, exist_ok=True)
-        self.exe = os.path.join(self.folder, "Korvel.exe")
-        self.ini = os.path.join(self.folder, "Korvel.ini")
-        if not os.path.exists(self.exe):
-            shutil.copy2(exe, self.exe)
-        self.as_nobody = False
-        self.proc = None
 
     def start(self, maximized=False):
         """Starts it as Explorer would, or as `start /max` does."""

@@ -342,11 +342,14 @@ class Desktop:
 class Program:
     """The built executable, copied into a fresh folder and started there."""
 
-    def __init__(self, desktop, exe, folder=None, as_nobody=False):
+    def __init__(self, desktop, exe, folder=None, as_nobody=False, name="korvel",
+                 ini="korvel.ini"):
+        """name and ini: the program's and its settings file's names in the folder."""
         self.desktop = desktop
         self.folder = folder or tempfile.mkdtemp(prefix="korvel-e2e-")
-        self.exe = os.path.join(self.folder, "korvel")
-        self.ini = os.path.join(self.folder, "korvel.ini")
+        os.makedirs(self.folder, exist_ok=True)
+        self.exe = os.path.join(self.folder, name)
+        self.ini = os.path.join(self.folder, ini)
         if not os.path.exists(self.exe):
             shutil.copy2(exe, self.exe)
         self.as_nobody = as_nobody

@@ -16,7 +16,7 @@ import subprocess
 import tempfile
 import time
 
-import desktop as d
+from . import desktop as d
 
 KINDS = ("ibus", "fcitx5")
 

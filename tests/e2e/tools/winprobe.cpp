@@ -19,6 +19,8 @@
 //   winprobe queryend TITLE    sends WM_QUERYENDSESSION, prints the answer
 //   winprobe endsession TITLE  sends WM_ENDSESSION (the session ends)
 //   winprobe sysclose TITLE    the system menu's Close (WM_SYSCOMMAND SC_CLOSE)
+//   winprobe closeall TITLE    WM_CLOSE posted to every top-level window titled
+//                              TITLE at once; prints how many
 //   winprobe accessible TITLE  each visible child in Z order as a screen reader
 //                              sees it: class, then name and description
 //                              separated by tabs
@@ -173,6 +175,30 @@ int Accessible(HWND Form) {
     return 0;
 }
 
+struct Titled {
+    std::wstring Title;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK AddTitled(HWND W, LPARAM List) {
+    auto* T = reinterpret_cast<Titled*>(List);
+    wchar_t Text[256];
+    const int N = GetWindowTextW(W, Text, 256);  // read, not asked: no wait on a busy program
+    if (IsWindowVisible(W) && std::wstring(Text, static_cast<size_t>(N)) == T->Title)
+        T->Found.push_back(W);
+    return TRUE;
+}
+
+// Every window titled Title is found first, then each is sent its close: the
+// programs get them within moments of each other, as at the end of a session.
+int CloseAll(const std::wstring& Title) {
+    Titled T{Title, {}};
+    EnumWindows(&AddTitled, reinterpret_cast<LPARAM>(&T));
+    for (HWND W : T.Found) PostMessageW(W, WM_CLOSE, 0, 0);
+    std::printf("%zu\n", T.Found.size());
+    return T.Found.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 BOOL CALLBACK PrintMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM) {
@@ -206,12 +232,13 @@ int wmain(int Argc, wchar_t** Argv) {
     if (Argc != 3) {
         std::fprintf(
             stderr,
-            "usage: winprobe frame|focus|children|accessible|box|queryend|endsession|sysclose "
-            "TITLE\n");
+            "usage: winprobe frame|focus|children|accessible|box|queryend|endsession|sysclose|"
+            "closeall TITLE\n");
         return 2;
     }
     const std::wstring Command = Argv[1];
     const std::wstring Title = Argv[2];
+    if (Command == L"closeall") return CloseAll(Title);
     const bool IsBox = Command == L"box";
     HWND W = FindWindowW(IsBox ? L"#32770" : nullptr, Title.c_str());
     if (!W) {

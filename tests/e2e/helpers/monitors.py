@@ -11,7 +11,7 @@ import os
 import re
 import subprocess
 
-import desktop as d
+from . import desktop as d
 
 # The server itself; /usr/bin/Xorg is a wrapper for servers on a console.
 XORG = "/usr/lib/xorg/Xorg"

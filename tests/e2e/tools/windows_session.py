@@ -1,19 +1,23 @@
-#!/usr/bin/env python3
 """Korvel.exe under wine, for a person rather than a test:
 
-    windows_session.py --exe Korvel.exe --probe winprobe.exe run
+    python3 -m e2e.tools.windows_session --exe Korvel.exe --probe winprobe.exe run
         starts it from its build folder on $DISPLAY, or on a private Xvfb
         desktop with openbox when there is no display, until it ends
-    windows_session.py --exe Korvel.exe --probe winprobe.exe screenshot OUT.png [BOX.png]
+    python3 -m e2e.tools.windows_session --exe Korvel.exe --probe winprobe.exe \
+            screenshot OUT.png [BOX.png]
         a picture of the window as it opens on a first run (and of the error
         box a settings file without "Left" brings up), on a private desktop
 
-Runs in the wine prefix WINEPREFIX names, or in one of its own (see wine.py)."""
+Runs in the wine session the environment names, or in one of its own
+(helpers/winesession.py), booted on the display it shows the program on."""
+import argparse
 import os
 import sys
 
-import desktop as d
-import wine as w
+from e2e.helpers import desktop as d
+from e2e.helpers import wine as w
+from e2e.helpers.winesession import WineSession
+from e2e.tools.screenshot import shoot_first_window
 
 
 class UserDisplay:
@@ -29,9 +33,12 @@ class UserDisplay:
 
 def run(exe, probe):
     screen = UserDisplay() if os.environ.get("DISPLAY") else d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
-    wine = None
+    wine = session = None
     try:
-        wine = w.Wine(screen, probe)
+        # On the user's display, a prefix booted there takes its screen.
+        if isinstance(screen, UserDisplay) and not WineSession.joined():
+            session = WineSession(display_env=screen.env)
+        wine = w.Wine(screen, probe, session)
         if isinstance(screen, d.Desktop):
             print(f"Korvel.exe runs on the virtual display {screen.display}; look at it with "
                   f"DISPLAY={screen.display} import -window root shot.png. Ctrl+C ends it.")
@@ -45,6 +52,8 @@ def run(exe, probe):
     finally:
         if wine:
             wine.close()
+        if session:
+            session.close()
         screen.close()
 
 
@@ -54,12 +63,11 @@ def screenshot(exe, probe, out, box_out=None):
     try:
         wine = w.Wine(screen, probe)
         program = w.WineProgram(wine, exe)
-        program.start()
-        window = program.window()
-        wine.wait_still()
-        screen.screenshot(out, crop=screen.wait_still(window))
-        screen.close_window(window)
-        program.wait_exit()
+
+        def still(window):
+            wine.wait_still()
+            return screen.wait_still(window)
+        shoot_first_window(screen, program, out, still)
         if box_out:
             # A settings file without "Left": the error box comes up before the window.
             program.write_ini("Korvel.exe", "Top=5")
@@ -80,22 +88,25 @@ def screenshot(exe, probe, out, box_out=None):
 
 
 def main():
-    args = sys.argv[1:]
-    if len(args) < 5 or args[0] != "--exe" or args[2] != "--probe":
-        print(__doc__, file=sys.stderr)
-        return 2
-    exe, probe, command = os.path.abspath(args[1]), os.path.abspath(args[3]), args[4]
-    if command == "run" and len(args) == 5:
-        return run(exe, probe)
-    if command == "screenshot" and len(args) in (6, 7):
-        outs = [os.path.abspath(a) for a in args[5:]]
-        for out in outs:
-            os.makedirs(os.path.dirname(out), exist_ok=True)
-        screenshot(exe, probe, *outs)
-        print(*outs)
-        return 0
-    print(__doc__, file=sys.stderr)
-    return 2
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     epilog=__doc__.split("\n\n", 1)[1])
+    parser.add_argument("--exe", required=True, type=os.path.abspath, help="Korvel.exe")
+    parser.add_argument("--probe", required=True, type=os.path.abspath, help="winprobe.exe")
+    commands = parser.add_subparsers(dest="command", required=True)
+    commands.add_parser("run", help="Korvel.exe until it ends")
+    shot = commands.add_parser("screenshot", help="pictures of the window and of the error box")
+    shot.add_argument("out", type=os.path.abspath, help="the window's PNG")
+    shot.add_argument("box_out", nargs="?", type=os.path.abspath, help="the error box's PNG")
+    args = parser.parse_args()
+    if args.command == "run":
+        return run(args.exe, args.probe)
+    outs = [out for out in (args.out, args.box_out) if out]
+    for out in outs:
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+    screenshot(args.exe, args.probe, *outs)
+    print(*outs)
+    return 0
 
 
 if __name__ == "__main__":
