@@ -1,7 +1,7 @@
 // The Win32 window of a form reaches the window model: the first show runs
 // OnShow while the window is hidden and shows what it set, and the close and
 // the session's end go through the close query. Its windows need a display:
-// under wine the end-to-end tests' X desktop (tests/e2e/on_wine_desktop.py).
+// under wine the end-to-end tests' X desktop (tests/e2e/tools/on_wine_desktop.py).
 #include <gtest/gtest.h>
 
 #include <memory>
