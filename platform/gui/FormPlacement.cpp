@@ -12,9 +12,9 @@ int MinFrameHeight(const TMargins& Margins) {
     return std::max(39, Margins.Top + Margins.Bottom + 1);
 }
 
-TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TBounds> Screens,
+TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
                                const TWindowSystem& System) {
-    TShowPlan Plan{PlaceFrame(bounds_, MinWidth, MinHeight, Screens), state_, false};
+    TShowPlan Plan{PlaceFrame(bounds_, MinWidth, MinHeight, Monitors), state_, false};
     if (state_ == wsMaximized && !System.KeepsNormalBoundsOfMaximizedShow) {
         Plan.MapAs = wsNormal;
         Plan.MaximizeOnceFramed = true;

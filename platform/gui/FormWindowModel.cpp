@@ -8,14 +8,18 @@ TFormWindowModel::TFormWindowModel(TForm& Form, std::function<void()> ShowError)
       showError_(std::move(ShowError)) {}
 
 TBounds TFormWindowModel::FrameBounds() {
-    return placement_.Shown() ? ShownFrameBounds() : placement_.Bounds();
+    if (!placement_.Shown()) return placement_.Bounds();
+    if (ShownWindowState() == wsMinimized) return placement_.NormalBounds();
+    return ShownFrameBounds();
 }
 
 void TFormWindowModel::SetFrameBounds(const TBounds& Bounds) {
-    if (placement_.Shown())
-        SetShownFrameBounds(Bounds);
-    else
+    if (!placement_.Shown()) {
         placement_.SetBounds(Bounds);
+        return;
+    }
+    if (ShownWindowState() != wsNormal) placement_.SetNormalBounds(Bounds);
+    SetShownFrameBounds(Bounds);
 }
 
 TWindowState TFormWindowModel::WindowState() {
@@ -29,14 +33,15 @@ void TFormWindowModel::SetWindowState(TWindowState State) {
         placement_.SetState(State);
 }
 
-TShowPlan TFormWindowModel::ShowForm(int MinWidth, int MinHeight, std::span<const TBounds> Screens,
+TShowPlan TFormWindowModel::ShowForm(int MinWidth, int MinHeight,
+                                     std::span<const TMonitor> Monitors,
                                      const TWindowSystem& System) {
     try {
         form_.DoShow();
     } catch (...) {
         showError_();
     }
-    return placement_.Show(MinWidth, MinHeight, Screens, System);
+    return placement_.Show(MinWidth, MinHeight, Monitors, System);
 }
 
 bool TFormWindowModel::CloseForm(const std::function<void(const Text& Message)>& Refused) {

@@ -19,6 +19,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// A frame is the normal one to return to once it has stayed NormalTime.
+constexpr std::chrono::milliseconds NormalTime{300};
 
 TBounds ToBounds(const QRect& R) {
     return {R.x(), R.y(), R.width(), R.height()};
@@ -34,6 +36,15 @@ QRect ToQRect(const TBounds& B) {
 
 int Scaled(int Value, double Scale) {
     return static_cast<int>(std::lround(Value * Scale));
+}
+
+// A rectangle on a screen whose top-left corner is Origin, from Qt's scaled
+// pixels to the server's: Qt keeps each screen's corner where the server has
+// it and scales what lies beyond it.
+TBounds Native(const QRect& R, const QPoint& Origin, double Scale) {
+    return {Origin.x() + Scaled(R.x() - Origin.x(), Scale),
+            Origin.y() + Scaled(R.y() - Origin.y(), Scale), Scaled(R.width(), Scale),
+            Scaled(R.height(), Scale)};
 }
 
 }  // namespace
@@ -71,6 +82,9 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     PropertiesChanged();
     settleTimer_.setInterval(SettleTimings.Interval);
     QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
+    normalTimer_.setSingleShot(true);
+    normalTimer_.setInterval(NormalTime);
+    QObject::connect(&normalTimer_, &QTimer::timeout, this, [this] { KeepNormalFrame(); });
     form_.Attach(this);
 }
 
@@ -160,18 +174,40 @@ void TFormWindow::Maximize() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
+// Each screen's whole and available geometry (without the panels and docks
+// the desktop reserves, _NET_WORKAREA on X11).
+std::vector<TMonitor> TFormWindow::Monitors() const {
+    std::vector<TMonitor> List;
+    for (QScreen* S : QGuiApplication::screens()) {
+        const QPoint Origin = S->geometry().topLeft();
+        List.push_back({Native(S->geometry(), Origin, scale_),
+                        Native(S->availableGeometry(), Origin, scale_)});
+    }
+    return List;
+}
+
+void TFormWindow::KeepNormalFrame() {
+    if (!placement_.Shown() || ShownWindowState() != wsNormal) return;
+    if (auto M = Measure(); M && M->Framed && M->Normal)
+        placement_.SetNormalBounds(settle_.Frame().Frame(M->Client));
+}
+
+void TFormWindow::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    normalTimer_.start();
+}
+
+void TFormWindow::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    normalTimer_.start();
+}
+
 void TFormWindow::ShowFirstTime() {
     // The native window exists from here on, still unmapped.
     const WId Native = winId();
     const TMargins E = ToMargins(frameextents::Request(Native).value_or(QMargins()));
-    std::vector<TBounds> Screens;
-    for (QScreen* S : QGuiApplication::screens()) {
-        const QRect G = S->geometry();
-        Screens.push_back({Scaled(G.x(), scale_), Scaled(G.y(), scale_), Scaled(G.width(), scale_),
-                           Scaled(G.height(), scale_)});
-    }
     const TWindowSystem& System = WindowSystem(x11_ ? "X11" : "Wayland");
-    const TShowPlan Plan = ShowForm(MinFrameWidth(E), MinFrameHeight(E), Screens, System);
+    const TShowPlan Plan = ShowForm(MinFrameWidth(E), MinFrameHeight(E), Monitors(), System);
     Configure(settle_.Frame().Place(Plan.Frame, E));
     mappedAt_ = Clock::now();
     switch (Plan.MapAs) {

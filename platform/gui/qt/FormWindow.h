@@ -33,6 +33,8 @@ protected:
     // session's end. Committing the input method's text is part of it.
     void closeEvent(QCloseEvent* Event) override;
     void CommitComposition() override;
+    void moveEvent(QMoveEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
     // The window's bounds and state as the window manager has them.
     TBounds ShownFrameBounds() override;
@@ -42,6 +44,13 @@ protected:
 
 private:
     std::optional<TLook> Measure();
+    // The screens as monitors, in the bounds' pixels.
+    std::vector<TMonitor> Monitors() const;
+    // The frame, once the window has stayed in the normal state for a moment,
+    // becomes the bounds a minimized window returns to. (A window manager may
+    // move the frame as it minimizes the window, before it marks the window
+    // hidden.)
+    void KeepNormalFrame();
     void Configure(const TBounds& Client);
     // One look at the window while the window manager settles it.
     void Settle();
@@ -55,6 +64,7 @@ private:
     double scale_ = 1;  // X server pixels per Qt pixel
     TSettlePolicy settle_;
     QTimer settleTimer_;
+    QTimer normalTimer_;
     bool lookPending_ = false;
     std::chrono::steady_clock::time_point mappedAt_;
 };

@@ -15,7 +15,7 @@ std::ostream& operator<<(std::ostream& Out, const TBounds& B);
 namespace {
 
 const TBounds Stored{300, 200, 500, 400};
-const TBounds Screen{0, 0, 1280, 1024};
+const TMonitor Screen{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}};
 
 TEST(FormPlacement, IsShownSoThatTheWindowCanBeRestoredToItsFrame) {
     struct Case {

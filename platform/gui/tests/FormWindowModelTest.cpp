@@ -15,7 +15,7 @@ std::ostream& operator<<(std::ostream& Out, const TBounds& B);
 namespace {
 
 const TBounds Designed{193, 126, 465, 350};
-const TBounds Screen{0, 0, 1280, 1024};
+const TMonitor Screen{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}};
 
 class TRecordingWindow : public TFormWindowModel {
 public:
@@ -75,9 +75,12 @@ TEST_F(FormWindowModel, RunsOnShowWhileTheWindowIsHiddenAndShowsWhatItSet) {
     const TShowPlan Plan = Window.Show("X11");
     EXPECT_EQ(Window.Log, (std::vector<std::string>{"OnShow"}));  // nothing reached the window
     EXPECT_EQ(Plan, (TShowPlan{{10, 126, 465, 350}, wsNormal, true}));
-    // From here on the window answers.
-    EXPECT_EQ(Form.BoundsRect(), Window.Bounds);
+    // From here on the window answers: minimized, with the bounds it returns
+    // to rather than the icon's; in the normal state, with its own frame.
     EXPECT_EQ(Form.WindowState(), wsMinimized);
+    EXPECT_EQ(Form.BoundsRect(), Plan.Frame);
+    Window.State = wsNormal;
+    EXPECT_EQ(Form.BoundsRect(), Window.Bounds);
 }
 
 TEST_F(FormWindowModel, AnErrorInOnShowIsShownAndTheShowGoesOn) {

@@ -28,15 +28,17 @@ TMonitorAreas AreasNear(const TBounds& Bounds) {
     return AreasOf(MonitorFromRect(&R, MONITOR_DEFAULTTONEAREST));
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT R, LPARAM List) {
-    reinterpret_cast<std::vector<TBounds>*>(List)->push_back(placement::FromRect(*R));
+BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM List) {
+    const TMonitorAreas Areas = AreasOf(Monitor);
+    reinterpret_cast<std::vector<TMonitor>*>(List)->push_back({Areas.Monitor, Areas.WorkArea});
     return TRUE;
 }
 
-std::vector<TBounds> MonitorAreas() {
-    std::vector<TBounds> Areas;
-    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&Areas));
-    return Areas;
+// Every monitor's rcMonitor and rcWork (without the taskbar and desktop toolbars).
+std::vector<TMonitor> Monitors() {
+    std::vector<TMonitor> List;
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&List));
+    return List;
 }
 
 bool UnderWine() {
@@ -124,9 +126,6 @@ void TFormWindow::SetNormalBounds(const TBounds& Bounds, UINT ShowCommand) {
 }
 
 TBounds TFormWindow::ShownFrameBounds() {
-    // A minimized window's own rectangle is the icon's; its bounds are those
-    // it comes back to.
-    if (IsIconic(hwnd_)) return placement_.NormalBounds();
     RECT R;
     if (!GetWindowRect(hwnd_, &R)) return placement_.Bounds();
     return placement::FromRect(R);
@@ -136,7 +135,6 @@ void TFormWindow::SetShownFrameBounds(const TBounds& Bounds) {
     // A maximized or minimized window keeps its state; the bounds are those
     // it returns to.
     if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
-        placement_.SetNormalBounds(Bounds);
         SetNormalBounds(Bounds, IsIconic(hwnd_) ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED);
         return;
     }
@@ -162,7 +160,7 @@ void TFormWindow::ShowFirstTime() {
         placement_.SetState(*State);
 
     const TShowPlan Plan =
-        ShowForm(GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK), MonitorAreas(),
+        ShowForm(GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK), Monitors(),
                  WindowSystem(UnderWine() ? "wine" : "Windows"));
     SetNormalBounds(Plan.Frame, placement::ShowCommand(Plan.MapAs));
     if (Plan.MaximizeOnceFramed) ShowWindow(hwnd_, SW_SHOWMAXIMIZED);

@@ -10,6 +10,7 @@
 
 #include "korvel/gui/Graphics.h"
 #include "korvel/gui/Peers.h"
+#include "korvel/gui/Reachable.h"
 #include "korvel/gui/WindowSystems.h"
 
 // How a window is first shown: its frame, the state it is mapped in, and
@@ -43,10 +44,12 @@ public:
     void SetState(TWindowState State) { state_ = State; }
 
     // The first show: the held frame, raised to at least MinWidth by
-    // MinHeight and brought onto one of Screens (PlaceFrame), in the held
-    // state, as System shows a window so that it can be restored to that
-    // frame. From here on the window has the bounds and the state.
-    TShowPlan Show(int MinWidth, int MinHeight, std::span<const TBounds> Screens,
+    // MinHeight and placed among Monitors within the user's reach
+    // (PlaceFrame), in the held state, as System shows a window so that it
+    // can be restored to that frame: a window held maximized is placed at its
+    // normal bounds first, and so maximizes on their monitor. From here on
+    // the window has the bounds and the state.
+    TShowPlan Show(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
                    const TWindowSystem& System);
 
     // While shown: the bounds a maximized or minimized window returns to.

@@ -23,7 +23,9 @@ public:
     std::function<void()> OnClosed;
 
     // TFormPeer: the held values until the window is shown and once it has
-    // gone, the window's own while it is shown.
+    // gone, the window's own while it is shown. The bounds of a minimized
+    // window are those it returns to, never the icon's; bounds set while it
+    // is minimized or maximized become those it returns to.
     TBounds FrameBounds() final;
     void SetFrameBounds(const TBounds& Bounds) final;
     TWindowState WindowState() final;
@@ -34,7 +36,7 @@ protected:
     // is still hidden (an error is shown, and the show goes on with what it
     // had set), then plans the frame and state the window is mapped with
     // (TFormPlacement::Show). The window counts as shown from here on.
-    TShowPlan ShowForm(int MinWidth, int MinHeight, std::span<const TBounds> Screens,
+    TShowPlan ShowForm(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
                        const TWindowSystem& System);
 
     // The close: commits what an input method is composing, so that what
