@@ -167,6 +167,30 @@ std::string FormatReport(const ReportInput& In) {
     return Out.str();
 }
 
+std::string FormatPlotData(const ReportInput& In) {
+    const std::vector<Library>& Libs = *In.Libraries;
+    std::ostringstream Out;
+    const Step Steps[] = {Step::Load, Step::Lookup, Step::Replace, Step::Save};
+    for (Step S : Steps) {
+        Out << "\"" << StepName(S) << "\"";
+        for (const Library& L : Libs) Out << "\t\"" << L.Name << "\"";
+        Out << '\n';
+        for (std::size_t N : In.Sizes) {
+            Out << N;
+            for (std::size_t L = 0; L < Libs.size(); ++L) {
+                const auto Hit = In.Results.Seconds.find({S, L, N});
+                if (Hit == In.Results.Seconds.end())
+                    Out << "\tNaN";
+                else
+                    Out << '\t' << Hit->second / static_cast<double>(N);
+            }
+            Out << '\n';
+        }
+        Out << "\n\n";
+    }
+    return Out.str();
+}
+
 std::string MachineName() {
     std::ifstream Info("/proc/cpuinfo");
     std::string Line, Model;

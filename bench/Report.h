@@ -40,6 +40,11 @@ struct ReportInput {
 // Markdown: one table of every step, size and library, then peak memory and the round trip.
 std::string FormatReport(const ReportInput& In);
 
+// Time per name (per line for loads and saves) of every step, size and library, for a picture
+// (bench/PerName.gp): one block per step, headed by the step's name, each row the lines of a file
+// and each library's seconds per name ("NaN" where it has none), blocks two blank lines apart.
+std::string FormatPlotData(const ReportInput& In);
+
 // "Intel(R) Xeon(R) ..., 2 cores" from /proc/cpuinfo.
 std::string MachineName();
 // The 1-minute load average from /proc/loadavg.

@@ -1,9 +1,11 @@
 // The settings comparison: TParameter beside SimpleIni, inih and QSettings, the same work through
 // each in one run, printed as one table (Report.h).
 //
-//   korvel_settings_bench [--quick] [benchmark flags]
+//   korvel_settings_bench [--quick] [--plot-data FILE] [benchmark flags]
 //   korvel_settings_bench --edits [--quick]   (the edits between lookups alone)
+//   korvel_settings_bench --cold [--quick]    (many small stores, each touched once, alone)
 //   korvel_settings_bench --peak-memory LIBRARY FILE   (used by the table for its memory column)
+//   korvel_settings_bench --loads LIBRARY FILE   (used by the table of loads in a fresh process)
 //
 // Every sample starts from fresh stores prepared untimed: a step is timed on its own, starting from
 // what the step before it leaves (load; lookups on a loaded store; replacements on a store whose
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "ColdStores.h"
 #include "EditBench.h"
 #include "Library.h"
 #include "Report.h"
@@ -49,18 +53,6 @@ struct Case {
     Work W;
     std::string Input;  // the file's bytes
 };
-
-// Every sample reads fresh copies, each with a modification time of its own: QSettings keeps the
-// files it parsed and parses again only a file whose size or time changed.
-std::string FreshCopy(const std::string& Bytes, const std::string& Name) {
-    static long Stamp = 1000000000;
-    const std::string Path = workload::ScratchDir() + "/" + Name;
-    workload::WriteFile(Path, Bytes);
-    const timespec Times[2] = {{++Stamp, 0}, {Stamp, 0}};
-    if (::utimensat(AT_FDCWD, Path.c_str(), Times, 0) != 0)
-        throw std::runtime_error("utimensat " + Path);
-    return Path;
-}
 
 Work ProgramWork() {
     Work W;
@@ -93,7 +85,7 @@ void RunStep(benchmark::State& State, const Library& Lib, Step S, const Case& C,
     for (auto _ : State) {
         std::vector<std::string> Paths;
         for (std::size_t K = 0; K < Batch; ++K)
-            Paths.push_back(FreshCopy(C.Input, Stem + "-" + std::to_string(K) + ".ini"));
+            Paths.push_back(workload::FreshCopy(C.Input, Stem + "-" + std::to_string(K) + ".ini"));
         // A save starts with the disk quiet, not flushing the copies just written for it.
         if (S == Step::Save || S == Step::SaveNoSync || S == Step::Cycle) ::sync();
         std::vector<std::unique_ptr<Store>> Stores(Batch);
@@ -163,7 +155,7 @@ void RunDiskFloor(benchmark::State& State, const Case& C) {
     const std::string Path =
         workload::ScratchDir() + "/floor-" + std::to_string(C.W.Lines) + ".ini";
     for (auto _ : State) {
-        FreshCopy(C.Input, "floor-" + std::to_string(C.W.Lines) + ".ini");
+        workload::FreshCopy(C.Input, "floor-" + std::to_string(C.W.Lines) + ".ini");
         ::sync();
         const auto Start = std::chrono::steady_clock::now();
         ReplaceDurably(C.Input, Path);
@@ -201,9 +193,72 @@ long MeasurePeakMemory(std::size_t LibraryIndex, const std::string& File) {
     return ::pclose(Child) == 0 ? Kb : -1;
 }
 
+// Loads in a fresh process: the first load, the one a program pays, and the loads after it in the
+// same process, each by a new store (the one before destroyed first), in seconds on one line.
+constexpr int LoadsPerProcess = 4;
+
+int LoadsChild(std::size_t LibraryIndex, const std::string& File) {
+    const Library& Lib = Libraries().at(LibraryIndex);
+    for (int K = 0; K < LoadsPerProcess; ++K) {
+        const auto Start = std::chrono::steady_clock::now();
+        auto S = Lib.Make();
+        S->Load(File);
+        std::printf(
+            "%.9f ",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    }
+    std::printf("\n");
+    return 0;
+}
+
+// Medians over Processes fresh processes of the first load and of the loads after it.
+std::pair<double, double> MeasureFreshLoads(std::size_t LibraryIndex, const std::string& File,
+                                            int Processes) {
+    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string Command =
+        "'" + Self + "' --loads " + std::to_string(LibraryIndex) + " '" + File + "'";
+    std::vector<double> First, Later;
+    for (int P = 0; P < Processes; ++P) {
+        FILE* Child = ::popen(Command.c_str(), "r");
+        if (!Child) return {-1, -1};
+        double T;
+        for (int K = 0; K < LoadsPerProcess && std::fscanf(Child, "%lf", &T) == 1; ++K)
+            (K == 0 ? First : Later).push_back(T);
+        if (::pclose(Child) != 0 || First.empty() || Later.empty()) return {-1, -1};
+    }
+    auto Median = [](std::vector<double> V) {
+        std::sort(V.begin(), V.end());
+        return V[V.size() / 2];
+    };
+    return {Median(First), Median(Later)};
+}
+
+std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Processes) {
+    std::string Out =
+        "\nLoads of the " + std::to_string(Lines) +
+        "-line file in a fresh process: the first load, the one a program pays "
+        "(its buffers touched for the first time), and the loads after it in the "
+        "same process (a new store each); medians over " +
+        std::to_string(Processes) +
+        " processes.\n\n"
+        "| library | first load | later loads | first / later |\n|---|---:|---:|---:|\n";
+    const std::vector<Library>& Libs = Libraries();
+    for (std::size_t L = 0; L < Libs.size(); ++L) {
+        const auto [First, Later] = MeasureFreshLoads(L, File, Processes);
+        char Row[160];
+        if (First < 0)
+            std::snprintf(Row, sizeof Row, "| %s | failed | | |\n", Libs[L].Name);
+        else
+            std::snprintf(Row, sizeof Row, "| %s | %.1f ms | %.1f ms | ×%.2f |\n", Libs[L].Name,
+                          First * 1e3, Later * 1e3, First / Later);
+        Out += Row;
+    }
+    return Out;
+}
+
 std::string RoundTrip(const Library& Lib, const Work& W) {
     const std::string Before = workload::ProgramFile();
-    const std::string Path = FreshCopy(Before, "roundtrip.ini");
+    const std::string Path = workload::FreshCopy(Before, "roundtrip.ini");
     try {
         auto S = Lib.Make();
         S->Load(Path);
@@ -265,18 +320,30 @@ const char* StepKey(Step S) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak-memory") == 0)
         return PeakMemoryChild(std::stoul(argv[2]), argv[3]);
-    bool Quick = false, EditsOnly = false;
+    if (argc == 4 && std::strcmp(argv[1], "--loads") == 0)
+        return LoadsChild(std::stoul(argv[2]), argv[3]);
+    bool Quick = false, EditsOnly = false, ColdOnly = false;
+    std::string PlotData;  // where the time per name goes for the picture, if anywhere
     std::vector<char*> Args;
     for (int I = 0; I < argc; ++I) {
         if (std::strcmp(argv[I], "--quick") == 0)
             Quick = true;
         else if (std::strcmp(argv[I], "--edits") == 0)
             EditsOnly = true;
+        else if (std::strcmp(argv[I], "--cold") == 0)
+            ColdOnly = true;
+        else if (std::strcmp(argv[I], "--plot-data") == 0 && I + 1 < argc)
+            PlotData = argv[++I];
         else
             Args.push_back(argv[I]);
     }
     if (EditsOnly) {
         std::cout << "load average " << LoadAverage() << " before\n\n" << EditReport(Quick);
+        std::cout << "\nload average " << LoadAverage() << " after\n";
+        return 0;
+    }
+    if (ColdOnly) {
+        std::cout << "load average " << LoadAverage() << " before\n\n" << ColdStoresReport(Quick);
         std::cout << "\nload average " << LoadAverage() << " after\n";
         return 0;
     }
@@ -354,16 +421,20 @@ int main(int argc, char** argv) {
     In.Results = std::move(Reporter.Results);
 
     const std::size_t Largest = Sizes.back().Lines;
-    const std::string LargestFile = FreshCopy(Cases[{Largest, true}]->Input, "memory.ini");
+    const std::string LargestFile =
+        workload::FreshCopy(Cases[{Largest, true}]->Input, "memory.ini");
     for (std::size_t L = 0; L < Libs.size(); ++L)
         In.Memory.push_back({L, MeasurePeakMemory(L, LargestFile)});
+    const std::string FreshLoads = FreshLoadReport(LargestFile, Largest, Quick ? 3 : 5);
     for (std::size_t L = 0; L < Libs.size(); ++L)
         if (Libs[L].Can(Step::Cycle)) In.RoundTrip.push_back({L, RoundTrip(Libs[L], Program.W)});
 
     In.Machine =
         MachineName() + "; load average " + LoadBefore + " before, " + LoadAverage() + " after";
     workload::RemoveScratch();
-    std::cout << FormatReport(In);
+    std::cout << FormatReport(In) << FreshLoads;
+    if (!PlotData.empty()) std::ofstream(PlotData) << FormatPlotData(In);
+    std::cout << "\n" << ColdStoresReport(Quick);
     std::cout << "\n" << EditReport(Quick);
     return 0;
 }

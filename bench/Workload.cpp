@@ -1,5 +1,7 @@
 #include "Workload.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -106,6 +108,20 @@ std::string ReadFile(const std::string& Path) {
     std::ifstream In(Path, std::ios::binary);
     if (!In) throw std::runtime_error("cannot read " + Path);
     return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+void WriteFresh(const std::string& Path, const std::string& Bytes) {
+    static long Stamp = 1000000000;
+    WriteFile(Path, Bytes);
+    const timespec Times[2] = {{++Stamp, 0}, {Stamp, 0}};
+    if (::utimensat(AT_FDCWD, Path.c_str(), Times, 0) != 0)
+        throw std::runtime_error("utimensat " + Path);
+}
+
+std::string FreshCopy(const std::string& Bytes, const std::string& Name) {
+    const std::string Path = ScratchDir() + "/" + Name;
+    WriteFresh(Path, Bytes);
+    return Path;
 }
 
 }  // namespace workload

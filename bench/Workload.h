@@ -36,4 +36,10 @@ void RemoveScratch();
 void WriteFile(const std::string& Path, const std::string& Bytes);
 std::string ReadFile(const std::string& Path);
 
+// Writes Bytes to Path with a modification time no file written before had: QSettings keeps the
+// files it parsed and parses again only a file whose size or time changed.
+void WriteFresh(const std::string& Path, const std::string& Bytes);
+// WriteFresh to the file Name in ScratchDir; returns its path.
+std::string FreshCopy(const std::string& Bytes, const std::string& Name);
+
 }  // namespace workload

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "LargePages.h"
 #include "NameFold.h"
 #include "Prefetch.h"
 #include "Words.h"
@@ -134,7 +135,7 @@ void LineList::CompactAdded() {
     }
     added_ = std::move(Live);
     addedGarbage_ = 0;
-    if (!indexed_) return;
+    if (!Indexed()) return;
     for (std::size_t At = 0; At < slots_.size(); ++At)
         if (slots_[At] != 0)
             slots_[At] = PlaceOf(refs_[static_cast<std::size_t>(LineOf(At))]) |
@@ -190,7 +191,7 @@ void LineList::Append(std::string_view S) {
     refs_.push_back(Store(S));
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
-    if (indexed_ && IsEntry)
+    if (Indexed() && IsEntry)
         IndexInsert(static_cast<std::int32_t>(refs_.size() - 1), Name, namefold::NameHash(Name));
 }
 
@@ -199,7 +200,7 @@ void LineList::Insert(int Index, std::string_view S) {
     if (Index == Count()) return Append(S);
     const Ref R = Store(S);
     refs_.insert(refs_.begin() + Index, R);
-    if (!indexed_) return;
+    if (!Indexed()) return;
     ShiftLines(Index, 1);
     bool IsEntry;
     const std::string_view Name = NameOf(S, IsEntry);
@@ -209,7 +210,7 @@ void LineList::Insert(int Index, std::string_view S) {
 void LineList::Delete(int Index) {
     Settle();
     const Ref R = refs_[static_cast<std::size_t>(Index)];
-    if (indexed_) {
+    if (Indexed()) {
         bool IsEntry;
         const std::string_view Name = NameOf(BytesOf(R), IsEntry);
         if (IsEntry) {
@@ -221,7 +222,7 @@ void LineList::Delete(int Index) {
     refs_.erase(refs_.begin() + Index);
     // No slot leads to line Index any more, so every line from it on moves: for the first line,
     // that is every line.
-    if (indexed_) ShiftLines(Index, -1);
+    if (Indexed()) ShiftLines(Index, -1);
     CompactAdded();
 }
 
@@ -231,7 +232,7 @@ void LineList::Assign(std::string&& Bytes) {
     addedGarbage_ = 0;
     refs_.clear();
     holes_.clear();
-    indexed_ = false;
+    index_.Built.store(false);
     slots_.clear();
     lines_.clear();
     base_ = 0;
@@ -245,10 +246,18 @@ void LineList::Assign(std::string&& Bytes) {
     // at one line per 16 bytes, so that a file that opens with a run of empty lines cannot ask
     // for many times its own size.
     const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
-    if (Sample > 0)
-        refs_.reserve(std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
-                               loaded_.size() / 16) +
-                      1);
+    if (Sample > 0) {
+        const std::size_t Expected =
+            std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
+                     loaded_.size() / 16) +
+            1;
+        if (Expected > refs_.capacity()) {
+            // A new block, so that the hint comes before its pages are first written.
+            refs_ = std::vector<Ref>();
+            refs_.reserve(Expected);
+            AdviseLargePages(refs_.data(), Expected * sizeof(Ref));
+        }
+    }
 
     const char* At = Begin;          // where the present line starts
     const char* LfOfCrLf = nullptr;  // where an LF would complete the CR LF just passed
@@ -311,11 +320,22 @@ std::size_t LineList::HomeOf(Slot S) const noexcept {
     return namefold::NameHash(NameAt(S)) & (slots_.size() - 1);
 }
 
+void LineList::MakeIndex(std::size_t Size) const {
+    // Fresh blocks, not yet written, so that the hint comes before the system backs them.
+    slots_ = std::vector<Slot>();
+    lines_ = std::vector<std::int32_t>();
+    slots_.reserve(Size);
+    lines_.reserve(Size);
+    AdviseLargePages(slots_.data(), Size * sizeof(Slot));
+    AdviseLargePages(lines_.data(), Size * sizeof(std::int32_t));
+    slots_.assign(Size, 0);
+    lines_.assign(Size, -1);
+}
+
 void LineList::GrowIndex() const {
     std::vector<Slot> OldSlots = std::move(slots_);
     std::vector<std::int32_t> OldLines = std::move(lines_);
-    slots_.assign(OldSlots.size() * 2, 0);
-    lines_.assign(OldSlots.size() * 2, -1);
+    MakeIndex(OldSlots.size() * 2);
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
     for (std::size_t I = 0; I < OldSlots.size(); ++I) {
@@ -404,8 +424,7 @@ void LineList::BuildIndex() const {
     Settle();
     std::size_t Size = 16;
     while (Size < refs_.size() * 2) Size *= 2;
-    slots_.assign(Size, 0);
-    lines_.assign(Size, -1);
+    MakeIndex(Size);
     base_ = 0;
     used_ = 0;
     // Each entry lands on a slot at random, a cache miss once the index outgrows the cache.
@@ -436,31 +455,31 @@ void LineList::BuildIndex() const {
         const Pending& P = Queue[K % Ahead];
         IndexInsert(P.Line, P.Name, P.Hash);
     }
-    indexed_ = true;
+    index_.Built.store(true, std::memory_order_release);
 }
 
 int LineList::Scan(std::string_view Name) const noexcept {
+    const std::size_t Size = Name.size();
     const std::uint64_t Key = namefold::TailKey(Name);
     for (std::size_t I = 0; I < refs_.size(); ++I) {
         const Ref& R = refs_[I];
-        if (R.Length <= Name.size() || R.Length == Hole) continue;
-        const std::string_view L = BytesOf(R);
-        if (L[Name.size()] != '=') continue;
-        const std::string_view Other = L.substr(0, Name.size());
-        if (Key != 0) {
-            const std::uint64_t OtherKey = namefold::TailKey(Other);
-            if (OtherKey != 0 && OtherKey != Key) continue;
-        }
-        if (namefold::NamesEqual(Other, Name)) return static_cast<int>(I);
+        if (R.Length <= Size || R.Length == Hole) continue;
+        const char* const L = (R.InAdded ? added_ : loaded_).data() + R.Offset;
+        if (L[Size] != '=') continue;
+        if (Key != 0 && namefold::FoldAsciiWord(words::Load(L + Size - 8)) != Key) continue;
+        if (namefold::NamesEqual(std::string_view(L, Size), Name)) return static_cast<int>(I);
     }
     return -1;
 }
 
 bool LineList::UseIndex() const {
-    if (indexed_) return true;
+    if (Indexed()) return true;
     if (Count() <= ScanLimit || loaded_.size() >= MaxArena || added_.size() >= MaxArena)
         return false;
-    BuildIndex();
+    // Another thread's lookup may be building it: the first to take the lock builds, the others
+    // find it built.
+    const std::lock_guard<std::mutex> Hold(index_.Lock);
+    if (!index_.Built.load(std::memory_order_relaxed)) BuildIndex();
     return true;
 }
 
@@ -488,7 +507,29 @@ std::string_view LineList::Value(std::string_view Name) const {
                      : BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
     }
     const std::size_t At = Probe(Name);
-    return At == NoSlot ? std::string_view() : ValueAt(slots_[At], Name.size());
+    if (At == NoSlot) return std::string_view();
+    const std::string_view Found = ValueAt(slots_[At], Name.size());
+    if (slots_.size() >= FetchAheadFrom) {
+        const std::string& Arena = slots_[At] & InAddedBit ? added_ : loaded_;
+        FetchSlotAhead(Found.data() + Found.size(), Arena.data() + Arena.size());
+    }
+    return Found;
+}
+
+void LineList::FetchSlotAhead(const char* LineEnd, const char* ArenaEnd) const noexcept {
+    // Past the end of this line and the whole next one (whose slot the lookup before this one
+    // fetched) to the start of the line after.
+    const char* P = LineEnd;
+    if (P < ArenaEnd && *P == '\r') ++P;
+    if (P < ArenaEnd && *P == '\n') ++P;
+    // Lines or names longer than these go without: the hint is not worth a long search.
+    const void* Lf = std::memchr(P, '\n', std::min<std::size_t>(ArenaEnd - P, 256));
+    if (!Lf) return;
+    P = static_cast<const char*>(Lf) + 1;
+    const void* Eq = std::memchr(P, '=', std::min<std::size_t>(ArenaEnd - P, 128));
+    if (!Eq) return;
+    const std::string_view Name(P, static_cast<std::size_t>(static_cast<const char*>(Eq) - P));
+    PrefetchForRead(&slots_[namefold::NameHash(Name) & (slots_.size() - 1)]);
 }
 
 // A value of the old one's length is written over it where the line lies: the line's place, its
@@ -524,7 +565,7 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
     }
     if (Value.empty()) {
         if (I < 0) return;
-        if (!indexed_) return Delete(I);
+        if (!Indexed()) return Delete(I);
         IndexRemoveFirst(At, I);
         Forget(refs_[static_cast<std::size_t>(I)]);
         refs_[static_cast<std::size_t>(I)].Length = Hole;
@@ -541,6 +582,6 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
     Ref& R = refs_[static_cast<std::size_t>(I)];
     Forget(R);
     R = Store(Name, Value);
-    if (indexed_) slots_[At] = PlaceOf(R) | (slots_[At] & (MaybeLater | ~PlaceBits));
+    if (Indexed()) slots_[At] = PlaceOf(R) | (slots_[At] & (MaybeLater | ~PlaceBits));
     CompactAdded();
 }

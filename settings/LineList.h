@@ -5,10 +5,17 @@
 // '=', its value everything after it. Names compare as namefold::NamesEqual
 // does; the first entry of a name hides any later ones. Lines never contain
 // CR, LF or NUL (the caller keeps that promise).
+//
+// Count and Value may be called from several threads at once, as long as no other member is
+// called meanwhile: the name index they may build is built once, under a lock. Every other
+// member, const or not, needs the list to itself (Find, Line and the serializing ones may close
+// the gaps that removals by name leave).
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +124,13 @@ private:
     int FindAt(std::string_view Name, std::size_t* SlotAt) const;
     // True when lookups of a name go through the index; builds it when due.
     bool UseIndex() const;
+    // Settings are usually read in the order they were written, the file's: a lookup in a large
+    // index fetches ahead the slot of the name two lines after the one it found (the line ending
+    // at LineEnd), so that reads in file order find their slots in the cache instead of each
+    // waiting for memory (one line ahead is too close to hide the wait). A read elsewhere pays a
+    // hash for nothing. Only for indexes too large for the caches anyway.
+    static constexpr std::size_t FetchAheadFrom = std::size_t{1} << 17;
+    void FetchSlotAhead(const char* LineEnd, const char* ArenaEnd) const noexcept;
     // The slot of Name (an indexed name holding no '='), or NoSlot.
     std::size_t Probe(std::string_view Name) const noexcept;
     static constexpr std::size_t NoSlot = ~std::size_t{0};
@@ -125,6 +139,8 @@ private:
     // earlier of L and the entry it already holds for that name.
     void IndexInsert(std::int32_t L, std::string_view Name, std::uint64_t Hash) const;
     std::size_t HomeOf(Slot S) const noexcept;
+    // Empty slots_ and lines_ of Size entries each, in new blocks.
+    void MakeIndex(std::size_t Size) const;
     void GrowIndex() const;
     // The first entry of slot At's name (at position L) is going away: the slot
     // moves on to the next entry of that name after L, or is emptied.
@@ -147,8 +163,22 @@ private:
     // The name index is built on the first lookup in a list longer than
     // ScanLimit and kept up to date by every change after that, so that
     // reading, writing, inserting and removing entries each cost about one
-    // lookup however long the list.
-    mutable bool indexed_ = false;
+    // lookup however long the list. Built tells that it is there; a lookup
+    // that finds it missing builds it holding Lock, so that lookups in other
+    // threads wait for it instead of building it too. A copied or moved list
+    // takes the flag along and gets a lock of its own.
+    struct IndexState {
+        std::atomic<bool> Built{false};
+        std::mutex Lock;
+        IndexState() = default;
+        IndexState(const IndexState& Other) noexcept : Built(Other.Built.load()) {}
+        IndexState& operator=(const IndexState& Other) noexcept {
+            Built.store(Other.Built.load());
+            return *this;
+        }
+    };
+    mutable IndexState index_;
+    bool Indexed() const noexcept { return index_.Built.load(std::memory_order_acquire); }
     mutable std::vector<Slot> slots_;
     // lines_[I]: the line of slots_[I] less base_ (of no meaning for an empty
     // slot), apart from the slots so that moving every line number after an

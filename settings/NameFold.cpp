@@ -73,14 +73,6 @@ std::uint16_t FoldDoubleByte(const FoldTables& T, unsigned char Lead, unsigned c
 using words::HighBits;
 using words::Ones;
 
-constexpr std::uint64_t FoldAsciiWord(std::uint64_t Word) {
-    // With every byte below 0x80, adding at most 0x1F never carries into the next byte.
-    const std::uint64_t AtLeastA = Word + Ones * (0x80 - 'a');
-    const std::uint64_t AboveZ = Word + Ones * (0x80 - 'z' - 1);
-    const std::uint64_t Lower = AtLeastA & ~AboveZ & HighBits;
-    return Word ^ (Lower >> 2);  // 0x80 >> 2 is the 0x20 between the two cases
-}
-
 // The word path must fold exactly as the generated table does, or equal names would hash apart.
 constexpr bool AsciiWordFoldMatchesTable() {
     std::array<std::uint64_t, 0x80> Expected{};
@@ -94,6 +86,14 @@ constexpr bool AsciiWordFoldMatchesTable() {
     return true;
 }
 static_assert(AsciiWordFoldMatchesTable(), "FoldAsciiWord disagrees with Cp932FoldTable.inc");
+
+// Scans rely on no byte of 0x80 or above folding to another one-byte character (see TailKey).
+constexpr bool OnlyAsciiFoldsAlone() {
+    for (const auto& Pair : Cp932FoldPairs)
+        if (Pair[0] <= 0xFF && (Pair[0] >= 0x80 || Pair[1] >= 0x80)) return false;
+    return true;
+}
+static_assert(OnlyAsciiFoldsAlone(), "a one-byte character of 0x80 or above folds");
 
 std::uint64_t MixBlock(std::uint64_t Hash, std::uint64_t Block) {
     Hash ^= Block * 0x9E3779B97F4A7C15;

@@ -11,17 +11,21 @@ Text WithFinalPeriod(const Text& Message) {
     return Message;
 }
 
+Exception CurrentException() {
+    try {
+        throw;
+    } catch (const Exception& E) {
+        return E;
+    } catch (const std::exception& E) {
+        return Exception(E.what());
+    } catch (...) {
+        return Exception("Unknown exception");
+    }
+}
+
 void ShowCurrentException(const std::function<void(const Exception&)>& Show) noexcept {
     try {
-        try {
-            throw;
-        } catch (const Exception& E) {
-            Show(E);
-        } catch (const std::exception& E) {
-            Show(Exception(E.what()));
-        } catch (...) {
-            Show(Exception("Unknown exception"));
-        }
+        Show(CurrentException());
     } catch (const std::exception& E) {
         // The box itself failed (out of memory): stderr is all that is left.
         std::fprintf(stderr, "Korvel: cannot show an error: %s\n", E.what());

@@ -44,9 +44,22 @@ bool Convert(const char* To, const char* From, std::string_view In, std::string&
     return Ok;
 }
 
+// The bytes 0x00-0x7F are the same characters in code page 932 and in UTF-8, both ways: a text of
+// them alone is its own conversion, and the usual path is such a text. It needs no descriptor
+// opened (two per conversion, each a dozen allocations).
+bool IsAscii(std::string_view S) noexcept {
+    for (const char C : S)
+        if (static_cast<unsigned char>(C) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 bool Cp932ToUtf8(std::string_view In, std::string& Out) {
+    if (IsAscii(In)) {
+        Out.assign(In);
+        return true;
+    }
     if (!Convert("UTF-8", "CP932", In, Out)) return false;
     std::string Back;
     return Convert("CP932", "UTF-8", Out, Back) && Back == In;
@@ -55,11 +68,16 @@ bool Cp932ToUtf8(std::string_view In, std::string& Out) {
 // glibc maps some look-alikes one way only (U+301C and U+2014 to the codes of
 // U+FF5E and U+2015): only a text that comes back the same is taken.
 bool Utf8ToCp932(std::string_view In, Text& Out) {
+    if (IsAscii(In)) {
+        Out.assign(In);
+        return true;
+    }
     std::string Back;
     return Convert("CP932", "UTF-8", In, Out) && Convert("UTF-8", "CP932", Out, Back) && Back == In;
 }
 
 Text Utf8ToCp932Lossy(std::string_view In) {
+    if (IsAscii(In)) return Text(In);
     Text Out;
     Convert("CP932", "UTF-8", In, Out, true);
     return Out;

@@ -253,6 +253,34 @@ TEST(LineListTest, LookupAgreesWithAScanAfterAnyChanges) {
     }
 }
 
+// A large list read in file order, each lookup fetching ahead the slot of a later line's name:
+// every line end, lines that are no entries, names and lines too long to look ahead through, the
+// file's last line, and lines added after the load (kept apart from the file's bytes).
+TEST(LineListTest, ReadsInFileOrderOnALargeListFindEveryValue) {
+    const std::string LongName(200, 'n'), LongValue(400, 'v');
+    for (const std::string End : {"\r\n", "\n", "\r"}) {
+        Lines Model;
+        std::string File;
+        for (int I = 0; I < 70000; ++I) {
+            std::string Line = "Name" + std::to_string(I) + "=" + std::to_string(I);
+            if (I % 97 == 0) Line = "note " + std::to_string(I);
+            if (I % 89 == 0) Line = LongName + std::to_string(I) + "=" + LongValue;
+            Model.push_back(Line);
+            File += Line + (I + 1 < 70000 ? End : "");
+        }
+        LineList L = Read(File);
+        for (int I = 0; I < 50; ++I) {
+            Model.push_back("Added" + std::to_string(I) + "=" + std::to_string(I));
+            L.Append(Model.back());
+        }
+        for (const std::string& Line : Model) {
+            const std::size_t Eq = Line.find('=');
+            if (Eq == std::string::npos) continue;
+            ASSERT_EQ(L.Value(Line.substr(0, Eq)), Line.substr(Eq + 1)) << Line.substr(0, 20);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

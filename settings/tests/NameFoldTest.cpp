@@ -145,13 +145,18 @@ TEST(NameFoldTest, MixedNamesAtEveryOffset) {
     }
 }
 
-// Scans skip names whose tail keys differ, so equal names must never have two different non-zero
-// keys, wherever a double-byte character with an ASCII trail byte (which may differ between equal
-// names: ED 40 and FA 5C are one character) falls relative to the last eight bytes.
+// Scans skip a name whose last eight bytes, folded word-wise, differ from the non-zero tail key of
+// the name asked for, so that must never happen to equal names, wherever a double-byte character
+// with an ASCII trail byte (which may differ between equal names: ED 40 and FA 5C are one
+// character) falls relative to the last eight bytes.
 TEST(NameFoldTest, TailKeysNeverTellEqualNamesApart) {
-    auto Contradict = [](std::string_view A, std::string_view B) {
-        const std::uint64_t KA = namefold::TailKey(A), KB = namefold::TailKey(B);
-        return KA != 0 && KB != 0 && KA != KB;
+    auto Skips = [](std::string_view Asked, std::string_view Other) {
+        const std::uint64_t Key = namefold::TailKey(Asked);
+        return Key != 0 && Other.size() == Asked.size() &&
+               namefold::FoldAsciiWord(words::Load(Other.data() + Other.size() - 8)) != Key;
+    };
+    auto Contradict = [&](std::string_view A, std::string_view B) {
+        return Skips(A, B) || Skips(B, A);
     };
     for (std::size_t Prefix = 0; Prefix <= 9; ++Prefix) {
         for (std::size_t Suffix = 0; Suffix <= 10; ++Suffix) {

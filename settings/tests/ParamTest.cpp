@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostPath.h"
@@ -314,6 +316,46 @@ TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
     std::string Expected = Golden;
     Expected.replace(Expected.find("Width=465"), 9, "Width=500");
     EXPECT_EQ(Dir.Read("Korvel.ini"), Expected);
+}
+
+// Lookups from several threads at once on a freshly loaded list, long enough to be indexed: the
+// threads race to build the name index, and every one must still read every value. (Under the
+// sanitizers a build left unguarded shows as a data race or a use after free.)
+TEST(ParamThreadsTest, ReadsFromSeveralThreadsAtOnce) {
+    constexpr int Lines = 2048, Threads = 4;
+    std::string File;
+    for (int I = 0; I < Lines; ++I)
+        File += "Name" + std::to_string(I) + "=" + std::to_string(I * 7) + "\r\n";
+    for (int Round = 0; Round < 10; ++Round) {
+        MemoryHost Files;
+        Files.Files[HostPath("/opt/apps/tool.ini")] = File;
+        TParameter Param(nullptr, Files);
+        Param.SetExeName(HostPath("/opt/apps/tool"));
+        Param.Load();
+        std::atomic<int> Waiting{Threads};
+        std::vector<int> Wrong(Threads, 0);
+        std::vector<std::thread> Readers;
+        for (int T = 0; T < Threads; ++T) {
+            Readers.emplace_back([&, T] {
+                // Every thread starts its lookups at the same moment, each in an order of its own
+                // (an odd step through a power of two visits every line).
+                --Waiting;
+                while (Waiting.load() > 0) std::this_thread::yield();
+                for (int K = 0; K < Lines; ++K) {
+                    const int I = (K * (2 * T + 1) + T) % Lines;
+                    try {
+                        if (Param.ReadInteger("NAME" + std::to_string(I)) != I * 7) ++Wrong[T];
+                    } catch (const EValueName&) {
+                        ++Wrong[T];
+                    }
+                }
+                if (Param.Count() != Lines) ++Wrong[T];
+            });
+        }
+        for (std::thread& R : Readers) R.join();
+        for (int T = 0; T < Threads; ++T)
+            EXPECT_EQ(Wrong[T], 0) << "round " << Round << ", thread " << T;
+    }
 }
 
 }  // namespace

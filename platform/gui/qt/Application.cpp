@@ -97,10 +97,6 @@ void TApplication::Initialize() {
                      });
 }
 
-void TApplication::FormCreated(TForm* Form) {
-    if (!mainForm_) mainForm_ = Form;
-}
-
 int TApplication::Run() {
     if (!mainForm_ || terminated_) return 0;
     impl_->mainWindow = std::make_unique<TFormWindow>(*mainForm_, *this);
@@ -116,10 +112,6 @@ void TApplication::Terminate() {
     QCoreApplication::exit(0);
 }
 
-Text TApplication::ExeName() const {
-    return Host::Default().ExecutablePath();
-}
-
 Text TApplication::Title() const {
     return textcodec::ToText(impl_->title);
 }
@@ -130,10 +122,4 @@ void TApplication::ShowException(const Exception& E) {
     QMessageBox Box(QMessageBox::Critical, impl_->title,
                     textcodec::ToQString(WithFinalPeriod(E.Message())), QMessageBox::Ok, Parent);
     Box.exec();
-}
-
-void TApplication::HandleException() noexcept {
-    // Nothing may leave here: it runs inside the handlers that keep errors
-    // out of Qt's event loop, where one more exception would end the program.
-    ShowCurrentException([this](const Exception& E) { ShowException(E); });
 }

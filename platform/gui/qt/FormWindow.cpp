@@ -15,26 +15,12 @@
 #include "TextCodec.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Captions.h"
-#include "korvel/gui/Placement.h"
 
 namespace {
 
-// The smallest outer frame a window is shown with: the minimum Windows
-// allows a sizeable window with a caption, which keeps the title bar usable.
-constexpr int MinFrameWidth = 136;
-constexpr int MinFrameHeight = 39;
-
 using Clock = std::chrono::steady_clock;
-// While the window manager settles the window it is looked at after each
-// change the X server reports, and every SettleInterval besides. Settling
-// ends SettleTime after the window is framed (some window managers publish
-// the margins several times), or FrameLimit after the show for one that never
-// frames it. A window to be maximized waits at most MaximizeLimit for its
-// frame to be exact (no window manager, or one that keeps it elsewhere).
-constexpr std::chrono::milliseconds SettleInterval{50};
-constexpr std::chrono::milliseconds SettleTime{1000};
-constexpr std::chrono::milliseconds FrameLimit{10000};
-constexpr std::chrono::milliseconds MaximizeLimit{500};
+// A frame is the normal one to return to once it has stayed NormalTime.
+constexpr std::chrono::milliseconds NormalTime{300};
 
 TBounds ToBounds(const QRect& R) {
     return {R.x(), R.y(), R.width(), R.height()};
@@ -52,10 +38,19 @@ int Scaled(int Value, double Scale) {
     return static_cast<int>(std::lround(Value * Scale));
 }
 
+// A rectangle on a screen whose top-left corner is Origin, from Qt's scaled
+// pixels to the server's: Qt keeps each screen's corner where the server has
+// it and scales what lies beyond it.
+TBounds Native(const QRect& R, const QPoint& Origin, double Scale) {
+    return {Origin.x() + Scaled(R.x() - Origin.x(), Scale),
+            Origin.y() + Scaled(R.y() - Origin.y(), Scale), Scaled(R.width(), Scale),
+            Scaled(R.height(), Scale)};
+}
+
 }  // namespace
 
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
-    : form_(Form), application_(Application) {
+    : TFormWindowModel(Form, [&Application] { Application.HandleException(); }) {
     setAttribute(Qt::WA_QuitOnClose, false);  // the application ends the loop itself
     // Each caption right before the control it names, so that screen
     // readers meet them in that order too.
@@ -80,13 +75,16 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     x11_ = frameextents::Available();
     if (x11_ && QGuiApplication::primaryScreen())
         scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
-    pendingBounds_ = form_.BoundsRect();
-    pendingBounds_.Width = Scaled(pendingBounds_.Width, scale_);
-    pendingBounds_.Height = Scaled(pendingBounds_.Height, scale_);
-    pendingState_ = form_.WindowState();
+    TBounds Designed = placement_.Bounds();
+    Designed.Width = Scaled(Designed.Width, scale_);
+    Designed.Height = Scaled(Designed.Height, scale_);
+    placement_.SetBounds(Designed);
     PropertiesChanged();
-    settleTimer_.setInterval(SettleInterval);
+    settleTimer_.setInterval(SettleTimings.Interval);
     QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
+    normalTimer_.setSingleShot(true);
+    normalTimer_.setInterval(NormalTime);
+    QObject::connect(&normalTimer_, &QTimer::timeout, this, [this] { KeepNormalFrame(); });
     form_.Attach(this);
 }
 
@@ -105,17 +103,20 @@ void TFormWindow::PropertiesChanged() {
     setAutoFillBackground(true);
 }
 
-std::optional<TFormWindow::TMeasured> TFormWindow::Measure() {
+// The window as it is now, in the X server's pixels on X11; elsewhere in Qt's.
+std::optional<TLook> TFormWindow::Measure() {
+    // Qt's own state lags behind the window manager's.
+    const bool Toolkit = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
     if (x11_) {
-        auto M = frameextents::Measure(winId());
-        if (!M) return std::nullopt;
-        return TMeasured{ToBounds(M->Client), ToMargins(M->Margins), M->Framed, M->Normal};
+        auto Facts = frameextents::Measure(winId());
+        if (!Facts) return std::nullopt;
+        return LookAt(*Facts, Toolkit);
     }
     // Elsewhere (Wayland) Qt knows the window's size and its own decoration;
     // the position is the compositor's, and the window is framed once shown.
     QWindow* W = windowHandle();
-    return TMeasured{ToBounds(geometry()), W ? ToMargins(W->frameMargins()) : TMargins{},
-                     W && W->isExposed()};
+    return TLook{ToBounds(geometry()), W ? ToMargins(W->frameMargins()) : TMargins{},
+                 W && W->isExposed(), true, Toolkit};
 }
 
 // The client area inside the frame. The window keeps Qt's static gravity:
@@ -127,44 +128,35 @@ void TFormWindow::Configure(const TBounds& Client) {
         return;
     }
     // Qt's geometry is in its own scaled pixels, which cannot name every
-    // pixel of the server's; the server gets the exact bounds directly.
-    if (!mapped_)
+    // pixel of the server's; the server gets the exact bounds directly, and
+    // Qt its own geometry only before the map.
+    if (!isVisible())
         setGeometry(Scaled(Client.Left, 1 / scale_), Scaled(Client.Top, 1 / scale_),
                     std::max(1, Scaled(Client.Width, 1 / scale_)),
                     std::max(1, Scaled(Client.Height, 1 / scale_)));
     frameextents::Configure(winId(), ToQRect(Client));
 }
 
-TBounds TFormWindow::FrameBounds() {
-    if (!mapped_) return pendingBounds_;
-    if (auto M = Measure()) return settling_.Frame(M->Client);
-    return settling_.Frame(ToBounds(geometry()));
+TBounds TFormWindow::ShownFrameBounds() {
+    if (auto M = Measure()) return settle_.Frame().Frame(M->Client);
+    return settle_.Frame().Frame(ToBounds(geometry()));
 }
 
-void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
-    if (!mapped_) {
-        pendingBounds_ = Bounds;
-        return;
-    }
+void TFormWindow::SetShownFrameBounds(const TBounds& Bounds) {
     const auto M = Measure();
-    Configure(settling_.Place(Bounds, M ? M->Margins : settling_.PlacedWith()));
+    Configure(settle_.Frame().Place(Bounds, M ? M->Margins : settle_.Frame().PlacedWith()));
 }
 
-TWindowState TFormWindow::WindowState() {
-    if (!mapped_) return pendingState_;
-    if (maximizeWhenFramed_) return wsMaximized;
+TWindowState TFormWindow::ShownWindowState() {
+    if (settle_.MaximizePending()) return wsMaximized;
     const Qt::WindowStates S = windowState();
     if (S & Qt::WindowMinimized) return wsMinimized;
     if (S & Qt::WindowMaximized) return wsMaximized;
     return wsNormal;
 }
 
-void TFormWindow::SetWindowState(TWindowState State) {
-    if (!mapped_) {
-        pendingState_ = State;
-        return;
-    }
-    maximizeWhenFramed_ = false;
+void TFormWindow::SetShownWindowState(TWindowState State) {
+    settle_.StateSet();
     switch (State) {
         case wsNormal:
             setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -173,33 +165,52 @@ void TFormWindow::SetWindowState(TWindowState State) {
             setWindowState(windowState() | Qt::WindowMinimized);
             break;
         case wsMaximized:
-            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+            Maximize();
             break;
     }
+}
+
+void TFormWindow::Maximize() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+// Each screen's whole and available geometry (without the panels and docks
+// the desktop reserves, _NET_WORKAREA on X11).
+std::vector<TMonitor> TFormWindow::Monitors() const {
+    std::vector<TMonitor> List;
+    for (QScreen* S : QGuiApplication::screens()) {
+        const QPoint Origin = S->geometry().topLeft();
+        List.push_back({Native(S->geometry(), Origin, scale_),
+                        Native(S->availableGeometry(), Origin, scale_)});
+    }
+    return List;
+}
+
+void TFormWindow::KeepNormalFrame() {
+    if (!placement_.Shown() || ShownWindowState() != wsNormal) return;
+    if (auto M = Measure(); M && M->Framed && M->Normal)
+        placement_.SetNormalBounds(settle_.Frame().Frame(M->Client));
+}
+
+void TFormWindow::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    normalTimer_.start();
+}
+
+void TFormWindow::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    normalTimer_.start();
 }
 
 void TFormWindow::ShowFirstTime() {
     // The native window exists from here on, still unmapped.
     const WId Native = winId();
-    announced_ = ToMargins(frameextents::Request(Native).value_or(QMargins()));
-    try {
-        form_.DoShow();
-    } catch (...) {
-        application_.HandleException();
-    }
-    std::vector<TBounds> Screens;
-    for (QScreen* S : QGuiApplication::screens()) {
-        const QRect G = S->geometry();
-        Screens.push_back({Scaled(G.x(), scale_), Scaled(G.y(), scale_), Scaled(G.width(), scale_),
-                           Scaled(G.height(), scale_)});
-    }
-    const TMargins& E = announced_;
-    const TBounds Frame = PlaceFrame(pendingBounds_, std::max(MinFrameWidth, E.Left + E.Right + 1),
-                                     std::max(MinFrameHeight, E.Top + E.Bottom + 1), Screens);
-    Configure(settling_.Place(Frame, E));
-    mapped_ = true;
+    const TMargins E = ToMargins(frameextents::Request(Native).value_or(QMargins()));
+    const TWindowSystem& System = WindowSystem(x11_ ? "X11" : "Wayland");
+    const TShowPlan Plan = ShowForm(MinFrameWidth(E), MinFrameHeight(E), Monitors(), System);
+    Configure(settle_.Frame().Place(Plan.Frame, E));
     mappedAt_ = Clock::now();
-    switch (pendingState_) {
+    switch (Plan.MapAs) {
         case wsNormal:
             show();
             break;
@@ -207,21 +218,12 @@ void TFormWindow::ShowFirstTime() {
             showMinimized();
             break;
         case wsMaximized:
-            // On Wayland the compositor keeps the normal bounds itself and
-            // takes the state best before the first frame.
-            if (!x11_) {
-                showMaximized();
-                break;
-            }
-            maximizeWhenFramed_ = true;
-            show();
+            showMaximized();
             break;
     }
-    // Elsewhere (Wayland) the window is Qt's to frame, and its size is what
-    // is kept: the frame is measured and corrected only on X11.
-    if (!x11_) return;
+    if (!System.SettlesFrame) return;
     frameextents::AllowEverySize(Native);
-    settlingActive_ = true;
+    settle_.Begin(Plan.MaximizeOnceFramed);
     QCoreApplication::instance()->installNativeEventFilter(this);
     settleTimer_.start();
     Settle();
@@ -245,60 +247,25 @@ bool TFormWindow::nativeEventFilter(const QByteArray& Type, void* Message, qintp
 }
 
 void TFormWindow::StopSettling() {
-    if (!settlingActive_) return;
-    settlingActive_ = false;
+    if (!settleTimer_.isActive()) return;
     settleTimer_.stop();
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 void TFormWindow::Settle() {
-    if (!settlingActive_) return;
-    const auto Now = Clock::now();
-    const auto M = Measure();
-    if (M) {
-        // Qt's state alone lags behind the window manager's, and calls a
-        // window maximized one way only normal. Between the request to
-        // maximize and the window manager's answer the window is changing.
-        if (!M->Normal) maximizing_ = false;
-        const bool Normal = M->Normal && !maximizing_ &&
-                            !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-        if (auto Client = settling_.Observe(M->Client, M->Margins, M->Framed, Normal))
-            Configure(*Client);
-        if (M->Framed && !framedAt_) framedAt_ = Now;
-    }
-    // Maximized only once the frame is at the bounds to return to, as the
-    // window manager has it; at the latest after a moment.
-    const bool Exact = M && M->Framed && M->Margins == settling_.PlacedWith() &&
-                       settling_.Frame(M->Client) == settling_.Intended();
-    if (maximizeWhenFramed_ && (Exact || Now - mappedAt_ > MaximizeLimit)) MaximizeAsStored();
-    // Once maximized (by the user, or as stored) the window's normal bounds
-    // are the window manager's to keep; what it does on the way back to them
-    // is no frame to correct.
-    if ((framedAt_ && Now - *framedAt_ > SettleTime) || Now - mappedAt_ > FrameLimit ||
-        settling_.UserMoved() || (M && M->Framed && !M->Normal)) {
-        StopSettling();
-        if (maximizeWhenFramed_) MaximizeAsStored();
-    }
-}
-
-void TFormWindow::MaximizeAsStored() {
-    maximizeWhenFramed_ = false;
-    maximizing_ = true;
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    if (!settle_.Active()) return;
+    const auto Elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mappedAt_);
+    const TSettleStep Step = settle_.Look(Measure(), Elapsed);
+    if (Step.Configure) Configure(*Step.Configure);
+    if (Step.Maximize) Maximize();
+    if (Step.Done) StopSettling();
 }
 
 void TFormWindow::closeEvent(QCloseEvent* Event) {
     // Refused unless the form allows it; an error keeps the window open.
     Event->ignore();
-    CommitComposition();
-    bool CanClose = false;
-    try {
-        CanClose = form_.CloseQuery();
-    } catch (...) {
-        application_.HandleException();
-        return;
-    }
-    if (!CanClose) return;
+    if (!CloseForm()) return;
     Event->accept();
     if (OnClosed) OnClosed();
 }

@@ -12,18 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "korvel/gui/WindowSystems.h"
+
 namespace frameextents {
 namespace {
-
-// Window managers that answer do so within a few tens of milliseconds, more
-// on a busy machine. A missed answer costs little: the frame is measured once
-// the window is mapped and the window placed once more, a moment after it
-// appears.
-constexpr std::chrono::milliseconds AnswerLimit{200};
-
-// Window managers (by the name on their supporting window) that advertise the
-// request but never answer it: asking them would only hold every start back.
-constexpr const char* NeverAnswer[] = {"Fluxbox"};
 
 struct Disconnect {
     void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
@@ -77,7 +69,7 @@ std::string ManagerName(xcb_connection_t* C, xcb_window_t Root) {
 
 // Waits for the window manager to set the property, or for the limit.
 bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property) {
-    const auto Deadline = std::chrono::steady_clock::now() + AnswerLimit;
+    const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
     for (;;) {
         while (auto Event = Owned(xcb_poll_for_event(C))) {
             if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
@@ -116,7 +108,7 @@ bool Available() {
     return QtConnection() != nullptr;
 }
 
-std::optional<TMeasured> Measure(unsigned long Window) {
+std::optional<TWindowFacts> Measure(unsigned long Window) {
     xcb_connection_t* C = QtConnection();
     if (!C) return std::nullopt;
     const auto W = static_cast<xcb_window_t>(Window);
@@ -143,31 +135,27 @@ std::optional<TMeasured> Measure(unsigned long Window) {
     auto Attributes = Owned(xcb_get_window_attributes_reply(C, AttributesCookie, nullptr));
     auto StateReply = Owned(xcb_get_property_reply(C, StateCookie, nullptr));
     if (!Geometry || !Tree || !Attributes) return std::nullopt;
-    // Extents answered before the map say nothing yet of where the window
-    // manager puts the window.
-    const bool Viewable = Attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     const xcb_window_t Root = Tree->root;
     auto Origin = Owned(
         xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, W, Root, 0, 0), nullptr));
     if (!Origin) return std::nullopt;
-    TMeasured M{
-        QRect(Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height), {}, false, true};
+    TWindowFacts M;
+    M.Client = {Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height};
+    M.Viewable = Attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     if (StateReply && StateReply->format == 32) {
         auto* Atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(StateReply.get()));
         const int N = xcb_get_property_value_length(StateReply.get()) / 4;
         for (int I = 0; I < N; ++I)
             if (std::find(std::begin(NotNormal), std::end(NotNormal), Atoms[I]) !=
                 std::end(NotNormal))
-                M.Normal = false;
+                M.OtherThanNormal = true;
     }
 
     if (auto Published = ExtentsIn(ExtentsReply.get())) {
-        M.Margins = *Published;
-        M.Framed = Viewable;
+        M.Published =
+            TMargins{Published->left(), Published->top(), Published->right(), Published->bottom()};
         return M;
     }
-    // No extents published: the frame is the window manager's top-level
-    // window that holds this one.
     xcb_window_t Top = W;
     for (xcb_window_t Parent = Tree->parent; Parent != Root && Parent != XCB_WINDOW_NONE;) {
         Top = Parent;
@@ -179,14 +167,8 @@ std::optional<TMeasured> Measure(unsigned long Window) {
     auto Frame = Owned(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
     if (!Frame) return std::nullopt;
     // The frame's outer edge includes its border.
-    const QRect Outer(Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
-                      Frame->height + 2 * Frame->border_width);
-    M.Margins = QMargins(M.Client.left() - Outer.left(), M.Client.top() - Outer.top(),
-                         Outer.right() - M.Client.right(), Outer.bottom() - M.Client.bottom());
-    // A frame window that does not hold the window yet is one still being
-    // built (KWin makes it 1 by 1 first).
-    const QMargins& E = M.Margins;
-    M.Framed = Viewable && E.left() >= 0 && E.top() >= 0 && E.right() >= 0 && E.bottom() >= 0;
+    M.FrameWindow = TBounds{Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
+                            Frame->height + 2 * Frame->border_width};
     return M;
 }
 
@@ -274,9 +256,7 @@ std::optional<QMargins> Request(unsigned long Window) {
     const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
     const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
     if (!Supports(C.get(), Root, Supported, RequestExtents)) return std::nullopt;
-    if (const auto Name = ManagerName(C.get(), Root);
-        std::find(std::begin(NeverAnswer), std::end(NeverAnswer), Name) != std::end(NeverAnswer))
-        return std::nullopt;
+    if (!AnswersFrameRequest(ManagerName(C.get(), Root))) return std::nullopt;
 
     // Event masks are per client: this selects the window's property changes
     // for our connection only, leaving Qt's selection as it is.

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <optional>
 
+#include "korvel/gui/SettlePolicy.h"
+
 namespace frameextents {
 
 // Asks the X window manager, through _NET_REQUEST_FRAME_EXTENTS, for the
@@ -18,19 +20,10 @@ namespace frameextents {
 // zero margins when the window manager draws no frame.
 std::optional<QMargins> Request(unsigned long Window);
 
-// A top-level X window as the server has it now.
-struct TMeasured {
-    QRect Client;      // the window itself, in root coordinates
-    QMargins Margins;  // the frame around it
-    bool Framed;       // mapped, and framed by the window manager (extents set, or reparented)
-    bool Normal;       // in the window manager's state list neither maximized (either way),
-                       // nor full-screen, nor hidden
-};
-
-// Measures Window on Qt's connection. The margins are _NET_FRAME_EXTENTS when
-// the window manager has set them, else those of the window manager's frame
-// window (the top-level ancestor), else none. Nothing when not on X11.
-std::optional<TMeasured> Measure(unsigned long Window);
+// Measures Window on Qt's connection, as the server has it now. The frame
+// window is the window manager's top-level window that holds Window. Nothing
+// when not on X11.
+std::optional<TWindowFacts> Measure(unsigned long Window);
 
 // Asks for Window's client area to be Client, on Qt's connection, so that it
 // is ordered with Qt's own requests.

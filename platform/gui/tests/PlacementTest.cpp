@@ -13,7 +13,8 @@ namespace {
 
 TEST(PlaceFrame, RaisesSizeAndBringsBackAFrameOffEveryScreen) {
     // Two monitors side by side, the right one lower.
-    const std::vector<TBounds> Screens{{0, 0, 1920, 1080}, {1920, 200, 1280, 1024}};
+    const std::vector<TMonitor> Screens{{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+                                        {{1920, 200, 1280, 1024}, {1920, 200, 1280, 1024}}};
     struct Case {
         TBounds Frame;
         TBounds Placed;
@@ -21,13 +22,14 @@ TEST(PlaceFrame, RaisesSizeAndBringsBackAFrameOffEveryScreen) {
     const Case Cases[] = {
         {{193, 126, 465, 350}, {193, 126, 465, 350}},    // on a screen: as is
         {{-1, 126, 465, 350}, {-1, 126, 465, 350}},      // partly off: as is
-        {{1900, 100, 465, 350}, {1900, 100, 465, 350}},  // across both
+        {{1800, 300, 465, 350}, {1800, 300, 465, 350}},  // across both
+        {{1900, 100, 465, 350}, {1900, 200, 465, 350}},  // title bar 20 px on the left one
         {{100, 100, -1, -1}, {100, 100, 136, 39}},       // malformed size
         {{100, 100, 0, 500}, {100, 100, 136, 500}},      // width alone
         {{3500, 300, 465, 350}, {2735, 300, 465, 350}},  // right of the right monitor
         {{-5000, -5000, 465, 350}, {0, 0, 465, 350}},    // far up left
         {{1920, 0, 400, 150}, {1520, 0, 400, 150}},      // above the right one, touching the left
-        {{-4000, 100, 3000, 2000}, {0, 0, 3000, 2000}},  // larger than any screen
+        {{-4000, 100, 3000, 2000}, {0, 0, 1920, 1080}},  // larger than any screen: shrunk
         {{2147483600, 5, 465, 350}, {2735, 200, 465, 350}},  // near the end of int
     };
     for (const Case& C : Cases)

@@ -12,22 +12,6 @@
 #include "korvel/gui/MessageText.h"
 #include "korvel/platform/Host.h"
 
-namespace {
-
-// The running executable's path as the system gives it, whatever code page
-// 932 can hold of it.
-std::wstring ModuleFileName() {
-    std::wstring Path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD N = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
-        if (N == 0) return {};
-        if (N < Path.size()) return Path.substr(0, N);
-        Path.resize(Path.size() * 2);
-    }
-}
-
-}  // namespace
-
 struct TApplication::Impl {
     std::unique_ptr<TFormWindow> mainWindow;
     // Worked out once, at start, from the system's own form of the path, so
@@ -38,7 +22,7 @@ struct TApplication::Impl {
 // The program takes no command-line arguments; Windows keeps its own copy
 // of the command line and the show command the program was started with.
 TApplication::TApplication(int, char*[]) : TComponent(nullptr), impl_(new Impl) {
-    impl_->title = ApplicationTitle(ModuleFileName());
+    impl_->title = ApplicationTitle(FromUtf8(Host::Default().ExecutableHostPath()));
 }
 
 TApplication::~TApplication() {
@@ -54,10 +38,6 @@ void TApplication::Initialize() {
     const HINSTANCE Instance = GetModuleHandleW(nullptr);
     TFormWindow::RegisterClass(Instance);
     TPanelWindow::RegisterClass(Instance);
-}
-
-void TApplication::FormCreated(TForm* Form) {
-    if (!mainForm_) mainForm_ = Form;
 }
 
 int TApplication::Run() {
@@ -93,10 +73,6 @@ void TApplication::Terminate() {
     PostQuitMessage(0);
 }
 
-Text TApplication::ExeName() const {
-    return Host::Default().ExecutablePath();
-}
-
 Text TApplication::Title() const {
     return widetext::ToText(impl_->title);
 }
@@ -106,10 +82,4 @@ void TApplication::ShowException(const Exception& E) {
     if (Owner && !IsWindowVisible(Owner)) Owner = nullptr;
     MessageBoxW(Owner, widetext::ToWide(WithFinalPeriod(E.Message())).c_str(), impl_->title.c_str(),
                 MB_ICONSTOP | MB_OK);
-}
-
-void TApplication::HandleException() noexcept {
-    // Nothing may leave here: it runs inside the window procedures, which no
-    // exception may leave.
-    ShowCurrentException([this](const Exception& E) { ShowException(E); });
 }

@@ -5,7 +5,6 @@
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Captions.h"
 #include "korvel/gui/MessageText.h"
-#include "korvel/gui/Placement.h"
 #include "korvel/gui/RefusalNote.h"
 
 namespace {
@@ -29,33 +28,22 @@ TMonitorAreas AreasNear(const TBounds& Bounds) {
     return AreasOf(MonitorFromRect(&R, MONITOR_DEFAULTTONEAREST));
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT R, LPARAM List) {
-    reinterpret_cast<std::vector<TBounds>*>(List)->push_back(placement::FromRect(*R));
+BOOL CALLBACK AddMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM List) {
+    const TMonitorAreas Areas = AreasOf(Monitor);
+    reinterpret_cast<std::vector<TMonitor>*>(List)->push_back({Areas.Monitor, Areas.WorkArea});
     return TRUE;
 }
 
-std::vector<TBounds> MonitorAreas() {
-    std::vector<TBounds> Areas;
-    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&Areas));
-    return Areas;
+// Every monitor's rcMonitor and rcWork (without the taskbar and desktop toolbars).
+std::vector<TMonitor> Monitors() {
+    std::vector<TMonitor> List;
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&List));
+    return List;
 }
 
 bool UnderWine() {
     const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
     return Ntdll && GetProcAddress(Ntdll, "wine_get_version");
-}
-
-// The message of the exception being handled, for the reason a log-off is held up.
-Text CurrentMessage() {
-    try {
-        throw;
-    } catch (const Exception& E) {
-        return E.Message();
-    } catch (const std::exception& E) {
-        return E.what();
-    } catch (...) {
-        return {};
-    }
 }
 
 }  // namespace
@@ -76,20 +64,19 @@ void TFormWindow::RegisterClass(HINSTANCE Instance) {
 }
 
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
-    : form_(Form), application_(Application) {
+    : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
+      application_(Application) {
     hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw Exception("Cannot create the window.");
 
-    const UINT Dpi = GetDpiForWindow(hwnd_);
-    pendingBounds_ = form_.BoundsRect();
-    if (Dpi) {
-        pendingBounds_.Width = placement::Scaled(pendingBounds_.Width, Dpi, form_.PixelsPerInch());
-        pendingBounds_.Height =
-            placement::Scaled(pendingBounds_.Height, Dpi, form_.PixelsPerInch());
+    if (const UINT Dpi = GetDpiForWindow(hwnd_)) {
+        TBounds Designed = placement_.Bounds();
+        Designed.Width = placement::Scaled(Designed.Width, Dpi, form_.PixelsPerInch());
+        Designed.Height = placement::Scaled(Designed.Height, Dpi, form_.PixelsPerInch());
+        placement_.SetBounds(Designed);
     }
-    pendingState_ = form_.WindowState();
 
     // Each caption right before the control it names: Windows names a text
     // field by the static text before it in Z order, and screen readers meet
@@ -138,25 +125,16 @@ void TFormWindow::SetNormalBounds(const TBounds& Bounds, UINT ShowCommand) {
     SetWindowPlacement(hwnd_, &P);
 }
 
-TBounds TFormWindow::FrameBounds() {
-    if (!live_) return pendingBounds_;
-    // A minimized window's own rectangle is the icon's; its bounds are those
-    // it comes back to.
-    if (IsIconic(hwnd_)) return normalBounds_;
+TBounds TFormWindow::ShownFrameBounds() {
     RECT R;
-    if (!GetWindowRect(hwnd_, &R)) return pendingBounds_;
+    if (!GetWindowRect(hwnd_, &R)) return placement_.Bounds();
     return placement::FromRect(R);
 }
 
-void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
-    if (!live_) {
-        pendingBounds_ = Bounds;
-        return;
-    }
+void TFormWindow::SetShownFrameBounds(const TBounds& Bounds) {
     // A maximized or minimized window keeps its state; the bounds are those
     // it returns to.
     if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
-        normalBounds_ = Bounds;
         SetNormalBounds(Bounds, IsIconic(hwnd_) ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED);
         return;
     }
@@ -164,18 +142,13 @@ void TFormWindow::SetFrameBounds(const TBounds& Bounds) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TWindowState TFormWindow::WindowState() {
-    if (!live_) return pendingState_;
+TWindowState TFormWindow::ShownWindowState() {
     if (IsIconic(hwnd_)) return wsMinimized;
     if (IsZoomed(hwnd_)) return wsMaximized;
     return wsNormal;
 }
 
-void TFormWindow::SetWindowState(TWindowState State) {
-    if (!live_) {
-        pendingState_ = State;
-        return;
-    }
+void TFormWindow::SetShownWindowState(TWindowState State) {
     ShowWindow(hwnd_, placement::ShowCommand(State));
 }
 
@@ -184,68 +157,31 @@ void TFormWindow::ShowFirstTime() {
     Startup.cb = sizeof Startup;
     GetStartupInfoW(&Startup);
     if (auto State = placement::StartupState(Startup.dwFlags, Startup.wShowWindow))
-        pendingState_ = *State;
+        placement_.SetState(*State);
 
-    try {
-        form_.DoShow();
-    } catch (...) {
-        application_.HandleException();
-    }
-
-    const TBounds Placed = PlaceFrame(pendingBounds_, GetSystemMetrics(SM_CXMINTRACK),
-                                      GetSystemMetrics(SM_CYMINTRACK), MonitorAreas());
-    live_ = true;
-    normalBounds_ = Placed;
-    leftNormal_ = pendingState_ != wsNormal;
-    if (pendingState_ == wsMaximized && UnderWine()) {
-        // Wine's X11 driver maps a window shown maximized at its maximized
-        // size: the window manager would never learn the normal bounds, and
-        // would restore the window to a place of its own choosing.
-        SetNormalBounds(Placed, SW_SHOWNORMAL);
-        ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
-    } else {
-        SetNormalBounds(Placed, placement::ShowCommand(pendingState_));
-    }
+    const TShowPlan Plan =
+        ShowForm(GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK), Monitors(),
+                 WindowSystem(UnderWine() ? "wine" : "Windows"));
+    SetNormalBounds(Plan.Frame, placement::ShowCommand(Plan.MapAs));
+    if (Plan.MaximizeOnceFramed) ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
     if (!edits_.empty()) SetFocus(edits_.front()->Handle());
     UpdateWindow(hwnd_);
 }
 
-void TFormWindow::CompleteCompositions() {
+void TFormWindow::CommitComposition() {
     for (TEditWindow* E : edits_) E->CompleteComposition();
 }
 
-bool TFormWindow::CloseQuery(Text* Message) {
-    try {
-        return form_.CloseQuery();
-    } catch (...) {
-        if (Message) *Message = CurrentMessage();
-        if (Message && hwnd_)
-            ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(WithFinalPeriod(*Message)).c_str());
-        application_.HandleException();
-        return false;
-    }
-}
-
-// The bounds a maximized or minimized window returns to are kept here as
-// well as in the window placement: a window manager that maximizes a window
-// itself (wine's X11 driver) may forget them, and restore the window
-// elsewhere. A restore the user drags keeps the place it is dragged to.
+// The bounds a maximized or minimized window returns to are kept in the
+// placement model as well as in the window placement: a window manager that
+// maximizes a window itself (wine's X11 driver) may forget them.
 void TFormWindow::KeepNormalBounds() {
-    if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
-        leftNormal_ = true;
-        return;
-    }
-    RECT R;
-    if (!GetWindowRect(hwnd_, &R)) return;
-    const TBounds Now = placement::FromRect(R);
-    if (leftNormal_ && !inSizeMove_ && Now != normalBounds_) {
-        leftNormal_ = false;
-        SetWindowPos(hwnd_, nullptr, normalBounds_.Left, normalBounds_.Top, normalBounds_.Width,
-                     normalBounds_.Height, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
-    }
-    leftNormal_ = false;
-    normalBounds_ = Now;
+    const TWindowState State = ShownWindowState();
+    RECT R{};
+    if (State == wsNormal && !GetWindowRect(hwnd_, &R)) return;
+    if (auto Back = placement_.Changed(placement::FromRect(R), State, inSizeMove_))
+        SetWindowPos(hwnd_, nullptr, Back->Left, Back->Top, Back->Width, Back->Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFormWindow::Rescale() {
@@ -276,23 +212,18 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
     switch (Msg) {
         case WM_CLOSE:
             // The title bar's button, the window menu and Alt+F4 all end here.
-            CompleteCompositions();
-            if (CloseQuery()) DestroyWindow(hwnd_);
+            if (CloseForm()) DestroyWindow(hwnd_);
             return 0;
 
-        case WM_QUERYENDSESSION: {
+        case WM_QUERYENDSESSION:
             // Log-off or shut-down: saved now; a failed save holds it up,
-            // with the error as the reason the system shows.
-            CompleteCompositions();
-            Text Message;
-            if (!CloseQuery(&Message)) {
-                if (Message.empty())
-                    ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(form_.Caption()).c_str());
+            // with the reason the system shows.
+            if (!CloseForSessionEnd([this](const Text& Reason) {
+                    ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(Reason).c_str());
+                }))
                 return FALSE;
-            }
             ShutdownBlockReasonDestroy(hwnd_);
             return TRUE;
-        }
 
         case WM_ENDSESSION:
             // The session ends: everything was saved at the question before.
@@ -300,9 +231,7 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             return 0;
 
         case WM_DESTROY:
-            pendingBounds_ = FrameBounds();
-            pendingState_ = WindowState();
-            live_ = false;
+            WindowGone();
             if (OnClosed) OnClosed();
             return 0;
 
@@ -324,7 +253,7 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             break;
 
         case WM_WINDOWPOSCHANGED:
-            if (live_) KeepNormalBounds();
+            if (placement_.Shown()) KeepNormalBounds();
             break;
 
         case WM_CTLCOLORSTATIC:

@@ -2,17 +2,16 @@
 // child windows, and its bounds as the outer frame GetWindowRect reports.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "ControlWindows.h"
 #include "Win32.h"
-#include "korvel/gui/Forms.h"
+#include "korvel/gui/FormWindowModel.h"
 
 class TApplication;
 
-class TFormWindow : public TFormPeer {
+class TFormWindow : public TFormWindowModel {
 public:
     // Builds the window, still hidden, and a child window for each of Form's
     // controls. Sizes designed at the form's PixelsPerInch are scaled to the
@@ -24,43 +23,33 @@ public:
 
     HWND Handle() const noexcept { return hwnd_; }
 
-    // The first show: takes the state the program was started with, runs
-    // the form's OnShow (an error is shown and the show goes on), then shows
-    // the window with the bounds and state the form has by then.
+    // The first show: takes the state the program was started with, then
+    // shows the form (TFormWindowModel::ShowForm) and the window as planned.
     void ShowFirstTime();
 
-    // Runs when the window has been destroyed.
-    std::function<void()> OnClosed;
-
-    // TFormPeer
     void PropertiesChanged() override;
-    TBounds FrameBounds() override;
-    void SetFrameBounds(const TBounds& Bounds) override;
-    TWindowState WindowState() override;
-    void SetWindowState(TWindowState State) override;
 
 private:
+    // Completes the compositions of the text fields' input method contexts.
+    void CommitComposition() override;
+    // Bounds as GetWindowRect reports them; a minimized window's are those
+    // it returns to.
+    TBounds ShownFrameBounds() override;
+    void SetShownFrameBounds(const TBounds& Bounds) override;
+    TWindowState ShownWindowState() override;
+    void SetShownWindowState(TWindowState State) override;
+
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
     LRESULT Handle(UINT Msg, WPARAM W, LPARAM L);
-    // Runs the form's close query; an error is shown and counts as a refusal.
-    // Message receives the error's message when there is one.
-    bool CloseQuery(Text* Message = nullptr);
-    void CompleteCompositions();
     void Rescale();
     void KeepNormalBounds();
     WINDOWPLACEMENT Placement() const;
     void SetNormalBounds(const TBounds& Bounds, UINT ShowCommand);
 
-    TForm& form_;
     TApplication& application_;
     HWND hwnd_ = nullptr;
     std::vector<std::unique_ptr<TChildWindow>> controls_;
     std::vector<TEditWindow*> edits_;
-    HWND focus_ = nullptr;   // the child that had the focus when the window was left
-    bool live_ = false;      // shown and not yet destroyed
-    TBounds pendingBounds_;  // while not live
-    TWindowState pendingState_ = wsNormal;
-    TBounds normalBounds_;     // what a maximized or minimized window returns to
-    bool leftNormal_ = false;  // maximized or minimized since normalBounds_ was seen
+    HWND focus_ = nullptr;     // the child that had the focus when the window was left
     bool inSizeMove_ = false;  // the user is dragging the frame
 };

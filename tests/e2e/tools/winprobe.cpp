@@ -9,6 +9,9 @@
 //   winprobe children TITLE    class, tab stop, visibility, client size and text of
 //                              each child
 //   winprobe monitors          each monitor's bounds and work area
+//   winprobe hold              keeps a hidden window until ended, which keeps
+//                              wine's desktop process, and so its view of the
+//                              X server's monitors, up to date
 //   winprobe extent FACE HEIGHT WEIGHT TEXT
 //                              the size TEXT needs in that font
 //   winprobe box TITLE         the message box titled TITLE: its text, its
@@ -208,12 +211,24 @@ BOOL CALLBACK PrintMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM) {
     return TRUE;
 }
 
+int Hold() {
+    const HWND W = CreateWindowExW(0, L"STATIC", L"winprobe hold", WS_OVERLAPPED, 0, 0, 1, 1,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!W) return 1;
+    Print("holding");
+    std::fflush(stdout);
+    MSG M;
+    while (GetMessageW(&M, nullptr, 0, 0) > 0) DispatchMessageW(&M);
+    return 0;
+}
+
 // Wide arguments: the narrow ones would be in the system's code page.
 int wmain(int Argc, wchar_t** Argv) {
     if (Argc == 6 && std::wstring(Argv[1]) == L"extent")
         return Extent(Argv[2], _wtoi(Argv[3]), _wtoi(Argv[4]), Argv[5]);
     if (Argc == 2 && std::wstring(Argv[1]) == L"monitors")
         return EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0) ? 0 : 1;
+    if (Argc == 2 && std::wstring(Argv[1]) == L"hold") return Hold();
     if (Argc != 3) {
         std::fprintf(
             stderr,

@@ -4,6 +4,12 @@
 // The file is plain code page 932 text, each line ended by CR LF. By default it
 // lies in the executable's directory and is named after the executable with
 // the extension ".ini"; Dir and FileName may be set to put it elsewhere.
+//
+// Threads: ReadValue, ReadInteger, ReadBoolean, Count and the getters of Dir, FileName and
+// ExeName may be called from several threads at once, as long as no thread calls any other member
+// meanwhile; every other member, Save included, needs the component to itself. (The first lookup
+// in a long list builds its name index; lookups made meanwhile in other threads wait for that one
+// build.)
 #pragma once
 
 #include <memory>

@@ -11,6 +11,11 @@
 // stays as it is.
 Text WithFinalPeriod(const Text& Message);
 
+// The exception being handled, as an Exception: itself, or another error
+// with its what() text, or "Unknown exception" for anything else. Call it
+// only inside a catch block.
+Exception CurrentException();
+
 // Shows the exception being handled through Show: an Exception as it is,
 // any other error by its what() text. Call it only inside a catch block.
 // Nothing leaves it: when Show itself fails, the error goes to stderr,

@@ -5,11 +5,9 @@
 #include <span>
 
 #include "korvel/gui/Graphics.h"
+#include "korvel/gui/Reachable.h"
 
-// The frame as it will be shown. A width or height below the minimum is
-// raised to it. A frame that overlaps none of the Screens (a monitor that is
-// gone) moves onto the screen nearest to it: wholly onto it when it fits,
-// otherwise with its top-left corner, and so its title bar, at the screen's
-// top-left corner. A frame that overlaps some screen stays where it is.
-// With no screens at all only the size is adjusted.
-TBounds PlaceFrame(TBounds Frame, int MinWidth, int MinHeight, std::span<const TBounds> Screens);
+// The frame as it will be shown: a width or height below the minimum is
+// raised to it, and the frame is then placed among the Monitors as
+// ReachableFrame places it.
+TBounds PlaceFrame(TBounds Frame, int MinWidth, int MinHeight, std::span<const TMonitor> Monitors);

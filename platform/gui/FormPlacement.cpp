@@ -1,0 +1,46 @@
+#include "korvel/gui/FormPlacement.h"
+
+#include <algorithm>
+
+#include "korvel/gui/Placement.h"
+
+int MinFrameWidth(const TMargins& Margins) {
+    return std::max(136, Margins.Left + Margins.Right + 1);
+}
+
+int MinFrameHeight(const TMargins& Margins) {
+    return std::max(39, Margins.Top + Margins.Bottom + 1);
+}
+
+TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
+                               const TWindowSystem& System) {
+    TShowPlan Plan{PlaceFrame(bounds_, MinWidth, MinHeight, Monitors), state_, false};
+    if (state_ == wsMaximized && !System.KeepsNormalBoundsOfMaximizedShow) {
+        Plan.MapAs = wsNormal;
+        Plan.MaximizeOnceFramed = true;
+    }
+    shown_ = true;
+    normal_ = Plan.Frame;
+    leftNormal_ = state_ != wsNormal;
+    return Plan;
+}
+
+std::optional<TBounds> TFormPlacement::Changed(const TBounds& Frame, TWindowState State,
+                                               bool Dragging) {
+    if (State != wsNormal) {
+        leftNormal_ = true;
+        return std::nullopt;
+    }
+    const bool Back = leftNormal_;
+    leftNormal_ = false;
+    // A restore the user drags keeps the place it is dragged to.
+    if (Back && !Dragging && Frame != normal_) return normal_;
+    normal_ = Frame;
+    return std::nullopt;
+}
+
+void TFormPlacement::Hidden(const TBounds& Frame, TWindowState State) {
+    bounds_ = Frame;
+    state_ = State;
+    shown_ = false;
+}

@@ -1,0 +1,42 @@
+#include "korvel/gui/WindowSystems.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr TWindowSystem Systems[] = {
+    // X window managers learn the normal bounds from the window's first map
+    // only; their frame's margins are known for sure once they have framed it.
+    {"X11", false, true},
+    // Windows keeps the normal bounds of a window placed maximized
+    // (SetWindowPlacement) and draws the frame itself.
+    {"Windows", true, false},
+    // Wine's X11 driver maps a window shown maximized at its maximized size:
+    // the window manager would never learn the normal bounds, and would
+    // restore the window to a place of its own choosing.
+    {"wine", false, false},
+    // The compositor keeps the normal bounds and takes the state best before
+    // the first frame; the position is the compositor's and the decoration
+    // is the toolkit's own.
+    {"Wayland", true, false},
+};
+
+constexpr std::string_view NeverAnswer[] = {"Fluxbox"};
+
+}  // namespace
+
+const TWindowSystem& WindowSystem(std::string_view Name) {
+    for (const TWindowSystem& S : Systems)
+        if (S.Name == Name) return S;
+    return Systems[0];
+}
+
+bool AnswersFrameRequest(std::string_view ManagerName) {
+    return std::find(std::begin(NeverAnswer), std::end(NeverAnswer), ManagerName) ==
+           std::end(NeverAnswer);
+}
+
+bool HoldsWindow(const TMargins& M) {
+    return M.Left >= 0 && M.Top >= 0 && M.Right >= 0 && M.Bottom >= 0;
+}

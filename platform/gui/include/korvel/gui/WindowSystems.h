@@ -1,0 +1,60 @@
+// WindowSystems: what the window must know of the window systems and window
+// managers it runs under, kept as data. Each row names where it comes from;
+// a new window manager's way is taught here, never in a backend.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+#include "korvel/gui/FrameSettling.h"
+
+// A window system as the window's first show and restore depend on it.
+struct TWindowSystem {
+    std::string_view Name;
+    // Whether a window first shown maximized keeps the normal bounds it was
+    // given, to return to when the user restores it. Where it does not, it is
+    // shown normal at those bounds first and maximized once framed.
+    bool KeepsNormalBoundsOfMaximizedShow;
+    // Whether the window manager's frame is measured after the map and the
+    // window placed again until it settles; elsewhere the system itself puts
+    // the frame where it was asked to be.
+    bool SettlesFrame;
+};
+
+// The row of Name: "Windows", "wine" (its X11 driver), "X11" (any X window
+// manager), "Wayland". An unknown name gives the X11 row.
+const TWindowSystem& WindowSystem(std::string_view Name);
+
+// How long a window waits on a window manager that frames it. Each counts
+// from the map, except SettleTime, which counts from the first look at the
+// framed window.
+struct TSettleTimings {
+    // The window is looked at after each change the window system reports
+    // for it, and every Interval besides.
+    std::chrono::milliseconds Interval{50};
+    // Settled this long after it is framed: some window managers publish the
+    // margins several times.
+    std::chrono::milliseconds SettleTime{1000};
+    // Given up on this long after the map, for one that never frames it.
+    std::chrono::milliseconds FrameLimit{10000};
+    // A window to be maximized waits at most this long for its frame to be
+    // exact (no window manager, or one that keeps it elsewhere).
+    std::chrono::milliseconds MaximizeLimit{500};
+    // How long a window manager is given to answer the request for its
+    // frame's extents before the map. Those that answer do so within a few
+    // tens of milliseconds; a missed answer costs a second placement a moment
+    // after the window appears.
+    std::chrono::milliseconds AnswerLimit{200};
+};
+
+inline constexpr TSettleTimings SettleTimings{};
+
+// Whether the window manager of that name (_NET_WM_NAME on its supporting
+// window) answers the request for its frame's extents that it advertises.
+// Fluxbox advertises it and never answers: asking would hold every start back.
+bool AnswersFrameRequest(std::string_view ManagerName);
+
+// Whether a window manager's frame window, with these margins around the
+// window, already holds it. One that does not is still being built: KWin
+// makes its frame 1 by 1 first.
+bool HoldsWindow(const TMargins& FromFrameWindow);

@@ -1,0 +1,172 @@
+// The first show and the close as every backend runs them, through a window
+// that records what it is asked to do.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "korvel/gui/FormWindowModel.h"
+#include "korvel/gui/MessageText.h"
+
+std::ostream& operator<<(std::ostream& Out, const TBounds& B);
+
+namespace {
+
+const TBounds Designed{193, 126, 465, 350};
+const TMonitor Screen{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}};
+
+class TRecordingWindow : public TFormWindowModel {
+public:
+    explicit TRecordingWindow(TForm& Form)
+        : TFormWindowModel(Form, [this] {
+              ShowCurrentException(
+                  [this](const Exception& E) { Log.push_back("error: " + E.Message()); });
+          }) {
+        Form.Attach(this);
+    }
+    ~TRecordingWindow() override { form_.Attach(nullptr); }
+
+    using TFormWindowModel::CloseForm;
+    using TFormWindowModel::CloseForSessionEnd;
+    using TFormWindowModel::WindowGone;
+    TShowPlan Show(const char* System) {
+        return ShowForm(136, 39, {&Screen, 1}, WindowSystem(System));
+    }
+
+    std::vector<std::string> Log;
+    TBounds Bounds{700, 500, 300, 200};
+    TWindowState State = wsMinimized;
+
+    void PropertiesChanged() override {}
+
+protected:
+    void CommitComposition() override { Log.push_back("commit"); }
+    TBounds ShownFrameBounds() override { return Bounds; }
+    void SetShownFrameBounds(const TBounds& B) override {
+        Log.push_back("set bounds");
+        Bounds = B;
+    }
+    TWindowState ShownWindowState() override { return State; }
+    void SetShownWindowState(TWindowState S) override {
+        Log.push_back("set state");
+        State = S;
+    }
+};
+
+struct FormWindowModel : ::testing::Test {
+    static TForm::TDefinition Definition() {
+        TForm::TDefinition D;
+        D.Bounds = Designed;
+        return D;
+    }
+    TForm Form{nullptr, Definition()};
+    TRecordingWindow Window{Form};
+};
+
+TEST_F(FormWindowModel, RunsOnShowWhileTheWindowIsHiddenAndShowsWhatItSet) {
+    Form.OnShow = [&](TComponent*) {
+        Window.Log.push_back("OnShow");
+        EXPECT_EQ(Form.BoundsRect(), Designed);
+        Form.SetLeft(10);
+        Form.SetWindowState(wsMaximized);
+    };
+    const TShowPlan Plan = Window.Show("X11");
+    EXPECT_EQ(Window.Log, (std::vector<std::string>{"OnShow"}));  // nothing reached the window
+    EXPECT_EQ(Plan, (TShowPlan{{10, 126, 465, 350}, wsNormal, true}));
+    // From here on the window answers: minimized, with the bounds it returns
+    // to rather than the icon's; in the normal state, with its own frame.
+    EXPECT_EQ(Form.WindowState(), wsMinimized);
+    EXPECT_EQ(Form.BoundsRect(), Plan.Frame);
+    Window.State = wsNormal;
+    EXPECT_EQ(Form.BoundsRect(), Window.Bounds);
+}
+
+TEST_F(FormWindowModel, AnErrorInOnShowIsShownAndTheShowGoesOn) {
+    Form.OnShow = [&](TComponent*) {
+        Form.SetTop(20);
+        throw Exception("Name 'Left' is not found in parameters");
+        Form.SetLeft(10);
+    };
+    const TShowPlan Plan = Window.Show("Windows");
+    EXPECT_EQ(Window.Log,
+              (std::vector<std::string>{"error: Name 'Left' is not found in parameters"}));
+    EXPECT_EQ(Plan, (TShowPlan{{193, 20, 465, 350}, wsNormal, false}));
+}
+
+TEST_F(FormWindowModel, ClosesAfterTheCompositionIsCommitted) {
+    Form.OnCloseQuery = [&](TComponent*, bool&) { Window.Log.push_back("OnCloseQuery"); };
+    EXPECT_TRUE(Window.CloseForm());
+    EXPECT_EQ(Window.Log, (std::vector<std::string>{"commit", "OnCloseQuery"}));
+}
+
+TEST_F(FormWindowModel, AnErrorInTheCloseQueryRefusesTheCloseWithItsMessage) {
+    struct Case {
+        std::function<void()> Raise;
+        std::string Message;
+    };
+    const Case Cases[] = {
+        {[] { throw Exception("Cannot create file \"a.ini\""); }, "Cannot create file \"a.ini\""},
+        {[] { throw std::runtime_error("disk full"); }, "disk full"},
+        {[] { throw 1; }, "Unknown exception"},
+    };
+    for (const Case& C : Cases) {
+        Window.Log.clear();
+        Form.OnCloseQuery = [&](TComponent*, bool&) { C.Raise(); };
+        std::string Refused;
+        EXPECT_FALSE(Window.CloseForm([&](const Text& M) {
+            Refused = M;
+            Window.Log.push_back("refused");
+        }));
+        EXPECT_EQ(Refused, C.Message);
+        EXPECT_EQ(Window.Log,
+                  (std::vector<std::string>{"commit", "refused", "error: " + C.Message}));
+    }
+}
+
+TEST_F(FormWindowModel, AQueryThatSaysNoRefusesTheCloseWithoutAnError) {
+    Form.OnCloseQuery = [](TComponent*, bool& CanClose) { CanClose = false; };
+    bool Refused = false;
+    EXPECT_FALSE(Window.CloseForm([&](const Text&) { Refused = true; }));
+    EXPECT_FALSE(Refused);
+    EXPECT_EQ(Window.Log, (std::vector<std::string>{"commit"}));
+}
+
+TEST_F(FormWindowModel, AFailedCloseHoldsTheSessionsEndUpWithItsReason) {
+    struct Case {
+        std::function<void(bool&)> Query;
+        bool Closes;
+        std::vector<std::string> Reasons;
+    };
+    const Case Cases[] = {
+        {[](bool&) {}, true, {}},
+        {[](bool&) { throw Exception("Cannot create file a.ini"); },
+         false,
+         {"Cannot create file a.ini."}},
+        {[](bool&) { throw Exception("Disk full."); }, false, {"Disk full."}},
+        // Refused without an error: the window's caption says who holds it up.
+        {[](bool& CanClose) { CanClose = false; }, false, {"FrameForm"}},
+    };
+    Form.SetCaption("FrameForm");
+    for (const Case& C : Cases) {
+        Form.OnCloseQuery = [&](TComponent*, bool& CanClose) { C.Query(CanClose); };
+        std::vector<std::string> Reasons;
+        EXPECT_EQ(Window.CloseForSessionEnd([&](const Text& R) { Reasons.push_back(R); }),
+                  C.Closes);
+        EXPECT_EQ(Reasons, C.Reasons);
+    }
+}
+
+TEST_F(FormWindowModel, HoldsTheLastBoundsAndStateOnceTheWindowHasGone) {
+    Window.Show("X11");
+    Form.SetBoundsRect({1, 2, 300, 200});
+    Window.WindowGone();
+    Window.Bounds = {};
+    EXPECT_EQ(Form.BoundsRect(), (TBounds{1, 2, 300, 200}));
+    EXPECT_EQ(Form.WindowState(), wsMinimized);
+    Form.SetWindowState(wsNormal);
+    EXPECT_EQ(Window.Log, (std::vector<std::string>{"set bounds"}));  // held, not sent
+}
+
+}  // namespace
