@@ -17,7 +17,11 @@ std::string TemporaryStem(const std::string& Base) {
     // Not inside a UTF-8 sequence: the name stays readable.
     while (Cut > 0 && Cut < Base.size() && (static_cast<unsigned char>(Base[Cut]) & 0xC0) == 0x80)
         --Cut;
-    return "." + Base.substr(0, Cut) + ".";
+    // Built by appending: GCC 12 warns falsely about "." + std::string&&.
+    std::string Stem = ".";
+    Stem.append(Base, 0, Cut);
+    Stem += '.';
+    return Stem;
 }
 
 namespace {
