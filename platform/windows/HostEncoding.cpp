@@ -92,11 +92,15 @@ bool Utf8ToCp932(std::string_view In, Text& Out) {
     return ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, In, Wide) && WideToCp932(Wide, Out);
 }
 
-Text Utf8ToCp932Lossy(std::string_view In) {
-    // Without MB_ERR_INVALID_CHARS each invalid sequence becomes U+FFFD, then '?'.
+std::wstring Utf8ToWideLossy(std::string_view In) {
     std::wstring Wide;
     ToWide(CP_UTF8, 0, In, Wide);
-    return WideToCp932Lossy(Wide);
+    return Wide;
+}
+
+Text Utf8ToCp932Lossy(std::string_view In) {
+    // Each invalid sequence becomes U+FFFD, then '?'.
+    return WideToCp932Lossy(Utf8ToWideLossy(In));
 }
 
 }  // namespace hostencoding

@@ -19,8 +19,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A frame is the normal one to return to once it has stayed NormalTime.
-constexpr std::chrono::milliseconds NormalTime{300};
 
 TBounds ToBounds(const QRect& R) {
     return {R.x(), R.y(), R.width(), R.height()};
@@ -83,7 +81,7 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     settleTimer_.setInterval(SettleTimings.Interval);
     QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
     normalTimer_.setSingleShot(true);
-    normalTimer_.setInterval(NormalTime);
+    normalTimer_.setInterval(SettleTimings.NormalTime);
     QObject::connect(&normalTimer_, &QTimer::timeout, this, [this] { KeepNormalFrame(); });
     form_.Attach(this);
 }

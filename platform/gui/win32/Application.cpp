@@ -11,6 +11,7 @@
 
 #include "korvel/gui/MessageText.h"
 #include "korvel/platform/Host.h"
+#include "korvel/platform/HostEncoding.h"
 
 struct TApplication::Impl {
     std::unique_ptr<TFormWindow> mainWindow;
@@ -22,7 +23,8 @@ struct TApplication::Impl {
 // The program takes no command-line arguments; Windows keeps its own copy
 // of the command line and the show command the program was started with.
 TApplication::TApplication(int, char*[]) : TComponent(nullptr), impl_(new Impl) {
-    impl_->title = ApplicationTitle(FromUtf8(Host::Default().ExecutableHostPath()));
+    impl_->title =
+        ApplicationTitle(hostencoding::Utf8ToWideLossy(Host::Default().ExecutableHostPath()));
 }
 
 TApplication::~TApplication() {

@@ -12,14 +12,3 @@ std::wstring ApplicationTitle(std::wstring_view ExePath) {
     if (Name.size() > 1) CharLowerBuffW(Name.data() + 1, static_cast<DWORD>(Name.size() - 1));
     return Name;
 }
-
-std::wstring FromUtf8(std::string_view Utf8) {
-    if (Utf8.empty()) return {};
-    const int Size =
-        MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), nullptr, 0);
-    std::wstring Wide(static_cast<size_t>(Size > 0 ? Size : 0), L'\0');
-    if (Size > 0)
-        MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), Wide.data(),
-                            Size);
-    return Wide;
-}

@@ -8,7 +8,3 @@
 // in lower case: C:\Apps\KORVEL.EXE gives "Korvel". Both "\" and "/" end a
 // folder's name.
 std::wstring ApplicationTitle(std::wstring_view ExePath);
-
-// The host's own form of a path (UTF-8, as Host::ExecutableHostPath gives it)
-// in UTF-16; a byte sequence that is no UTF-8 becomes U+FFFD.
-std::wstring FromUtf8(std::string_view Utf8);

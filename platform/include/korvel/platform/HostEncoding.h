@@ -45,6 +45,9 @@ Text Utf8ToCp932Lossy(std::string_view In);
 bool Cp932ToWide(std::string_view In, std::wstring& Out);
 bool WideToCp932(std::wstring_view In, Text& Out);
 Text WideToCp932Lossy(std::wstring_view In);
+// The host's own form of a path (UTF-8, as Host::ExecutableHostPath gives it)
+// in UTF-16; a byte sequence that is no UTF-8 becomes U+FFFD.
+std::wstring Utf8ToWideLossy(std::string_view In);
 #endif
 
 }  // namespace hostencoding

@@ -45,6 +45,10 @@ struct TSettleTimings {
     // tens of milliseconds; a missed answer costs a second placement a moment
     // after the window appears.
     std::chrono::milliseconds AnswerLimit{200};
+    // A frame becomes the one a minimized window returns to once it has
+    // stayed this long: a window manager may move the frame as it minimizes
+    // the window (openbox's animation), before it marks the window hidden.
+    std::chrono::milliseconds NormalTime{300};
 };
 
 inline constexpr TSettleTimings SettleTimings{};
