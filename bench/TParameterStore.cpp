@@ -19,7 +19,7 @@ public:
 
     bool FileExists(const Text& Path) override { return Host::Default().FileExists(Path); }
     std::string ReadFile(const Text& Path) override { return Host::Default().ReadFile(Path); }
-    std::optional<std::string> ReadFileIfExists(const Text& Path) override {
+    std::optional<FileBytes> ReadFileIfExists(const Text& Path) override {
         return Host::Default().ReadFileIfExists(Path);
     }
     Text ExecutablePath() override { return Host::Default().ExecutablePath(); }

@@ -7,9 +7,9 @@ void Host::WriteFileFrom(const Text& Path, ByteSource& Source) {
     WriteFile(Path, Bytes);
 }
 
-std::optional<std::string> Host::ReadFileIfExists(const Text& Path) {
+std::optional<FileBytes> Host::ReadFileIfExists(const Text& Path) {
     if (!FileExists(Path)) return std::nullopt;
-    return ReadFile(Path);
+    return FileBytes::Copy(ReadFile(Path));
 }
 
 std::string Host::ExecutableHostPath() {

@@ -5,10 +5,10 @@
 #include <bit>
 #include <cstring>
 
-#include "LargePages.h"
 #include "NameFold.h"
 #include "Prefetch.h"
 #include "Words.h"
+#include "korvel/platform/LargePages.h"
 
 namespace {
 
@@ -71,12 +71,11 @@ std::string_view LineList::Line(int Index) const noexcept {
 }
 
 std::string_view LineList::BytesOf(const Ref& R) const noexcept {
-    const std::string& Arena = R.InAdded ? added_ : loaded_;
-    return std::string_view(Arena.data() + R.Offset, R.Length);
+    return std::string_view(ArenaOf(R.InAdded).data() + R.Offset, R.Length);
 }
 
 bool LineList::NamedAt(Slot S, std::string_view Name) const noexcept {
-    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::string_view Arena = ArenaOf(S & InAddedBit);
     const std::size_t Offset = (S & PlaceBits) >> 3;
     // An entry's name is followed by its '='; a name that would run past the
     // arena cannot be the one asked for.
@@ -85,13 +84,12 @@ bool LineList::NamedAt(Slot S, std::string_view Name) const noexcept {
 }
 
 std::string_view LineList::NameAt(Slot S) const noexcept {
-    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
-    const std::string_view Rest = std::string_view(Arena).substr((S & PlaceBits) >> 3);
+    const std::string_view Rest = ArenaOf(S & InAddedBit).substr((S & PlaceBits) >> 3);
     return Rest.substr(0, Rest.find('='));
 }
 
 std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept {
-    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::string_view Arena = ArenaOf(S & InAddedBit);
     const char* const From = Arena.data() + ((S & PlaceBits) >> 3) + NameSize + 1;
     const char* const End = Arena.data() + Arena.size();
     // Words with no byte below 0x0E hold no CR, LF or NUL; the word that has one is looked at
@@ -226,7 +224,7 @@ void LineList::Delete(int Index) {
     CompactAdded();
 }
 
-void LineList::Assign(std::string&& Bytes) {
+void LineList::Assign(FileBytes&& Bytes) {
     loaded_ = std::move(Bytes);
     added_.clear();
     addedGarbage_ = 0;
@@ -238,24 +236,23 @@ void LineList::Assign(std::string&& Bytes) {
     base_ = 0;
     used_ = 0;
 
-    const char* const Begin = loaded_.data();
-    const char* End = Begin + loaded_.size();
+    const char* const Begin = loaded_.Data();
+    const char* End = Begin + loaded_.Size();
     // Room for every line at once, judged from the lines of the first 64 KiB: growing the list
     // step by step would copy it and touch fresh memory several times over. A file whose later
     // lines are shorter still reads right; its list just grows as it goes. The guess is capped
     // at one line per 16 bytes, so that a file that opens with a run of empty lines cannot ask
     // for many times its own size.
-    const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
+    const std::size_t Sample = std::min<std::size_t>(loaded_.Size(), 64 * 1024);
     if (Sample > 0) {
         const std::size_t Expected =
-            std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
-                     loaded_.size() / 16) +
+            std::min(CountLf(Begin, Begin + Sample) * loaded_.Size() / Sample * 9 / 8,
+                     loaded_.Size() / 16) +
             1;
         if (Expected > refs_.capacity()) {
-            // A new block, so that the hint comes before its pages are first written.
-            refs_ = std::vector<Ref>();
+            // A new block (of large pages, when it is large), before its pages are first written.
+            refs_ = decltype(refs_)();
             refs_.reserve(Expected);
-            AdviseLargePages(refs_.data(), Expected * sizeof(Ref));
         }
     }
 
@@ -464,7 +461,7 @@ int LineList::Scan(std::string_view Name) const noexcept {
     for (std::size_t I = 0; I < refs_.size(); ++I) {
         const Ref& R = refs_[I];
         if (R.Length <= Size || R.Length == Hole) continue;
-        const char* const L = (R.InAdded ? added_ : loaded_).data() + R.Offset;
+        const char* const L = ArenaOf(R.InAdded).data() + R.Offset;
         if (L[Size] != '=') continue;
         if (Key != 0 && namefold::FoldAsciiWord(words::Load(L + Size - 8)) != Key) continue;
         if (namefold::NamesEqual(std::string_view(L, Size), Name)) return static_cast<int>(I);
@@ -474,7 +471,7 @@ int LineList::Scan(std::string_view Name) const noexcept {
 
 bool LineList::UseIndex() const {
     if (Indexed()) return true;
-    if (Count() <= ScanLimit || loaded_.size() >= MaxArena || added_.size() >= MaxArena)
+    if (Count() <= ScanLimit || loaded_.Size() >= MaxArena || added_.size() >= MaxArena)
         return false;
     // Another thread's lookup may be building it: the first to take the lock builds, the others
     // find it built.
@@ -510,7 +507,7 @@ std::string_view LineList::Value(std::string_view Name) const {
     if (At == NoSlot) return std::string_view();
     const std::string_view Found = ValueAt(slots_[At], Name.size());
     if (slots_.size() >= FetchAheadFrom) {
-        const std::string& Arena = slots_[At] & InAddedBit ? added_ : loaded_;
+        const std::string_view Arena = ArenaOf(slots_[At] & InAddedBit);
         FetchSlotAhead(Found.data() + Found.size(), Arena.data() + Arena.size());
     }
     return Found;
@@ -550,9 +547,8 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
         if (At != NoSlot) {
             const Slot S = slots_[At];
             if (!Value.empty() && ValueAt(S, Name.size()).size() == Value.size())
-                return Overwrite(
-                    (S & InAddedBit ? added_ : loaded_).data() + ((S & PlaceBits) >> 3), Name,
-                    Value);
+                return Overwrite(WritableArena(S & InAddedBit) + ((S & PlaceBits) >> 3), Name,
+                                 Value);
             I = LineOf(At);
         }
     } else {
@@ -560,7 +556,7 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
         if (I >= 0 && !Value.empty()) {
             const Ref& R = refs_[static_cast<std::size_t>(I)];
             if (R.Length == Name.size() + 1 + Value.size())
-                return Overwrite((R.InAdded ? added_ : loaded_).data() + R.Offset, Name, Value);
+                return Overwrite(WritableArena(R.InAdded) + R.Offset, Name, Value);
         }
     }
     if (Value.empty()) {

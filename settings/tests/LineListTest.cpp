@@ -20,7 +20,7 @@ Lines LinesOf(const LineList& L) {
 
 LineList Read(std::string Bytes) {
     LineList L;
-    L.Assign(std::move(Bytes));
+    L.Assign(FileBytes::Copy(Bytes));
     return L;
 }
 

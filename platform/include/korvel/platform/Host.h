@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "korvel/platform/FileBytes.h"
 #include "korvel/platform/Text.h"
 
 // Hands a file's bytes over piece by piece, so that a large file is never
@@ -43,9 +44,9 @@ public:
     // Every byte of the file when Path names an existing file; nothing when
     // it names nothing, or a directory, as FileExists would say. Throws
     // EFOpenError when the file exists but cannot be opened or read. This one
-    // asks FileExists and then ReadFile; a host that can learn both from one
-    // open does so.
-    virtual std::optional<std::string> ReadFileIfExists(const Text& Path);
+    // asks FileExists and then ReadFile, and copies the bytes; a host that can
+    // learn both from one open does so, and reads straight into the block.
+    virtual std::optional<FileBytes> ReadFileIfExists(const Text& Path);
 
     // Makes the file hold exactly Bytes, atomically: a reader sees the former
     // contents or the new ones, never a mixture, and on any failure the former
