@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "NameFold.h"
 #include "Prefetch.h"
@@ -71,7 +72,13 @@ std::string_view LineList::Line(int Index) const noexcept {
 }
 
 std::string_view LineList::BytesOf(const Ref& R) const noexcept {
-    return std::string_view(ArenaOf(R.InAdded).data() + R.Offset, R.Length);
+    return std::string_view(ArenaOf(R.InAdded).data() + R.Offset, LengthOf(R));
+}
+
+std::size_t LineList::MeasureLong(const Ref& R) const noexcept {
+    const std::string_view Arena = ArenaOf(R.InAdded);
+    const std::size_t End = Arena.find_first_of(std::string_view("\r\n\0", 3), R.Offset + Long);
+    return (End == std::string_view::npos ? Arena.size() : End) - R.Offset;
 }
 
 bool LineList::NamedAt(Slot S, std::string_view Name) const noexcept {
@@ -105,20 +112,22 @@ std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept 
 }
 
 LineList::Ref LineList::Store(std::string_view S) {
-    Ref R{added_.size(), 1, S.size()};
+    if (added_.size() >= ArenaLimit) throw std::bad_alloc();
+    const Ref R = MakeRef(added_.size(), true, S.size());
     added_.append(S).push_back('\n');
     return R;
 }
 
 LineList::Ref LineList::Store(std::string_view Name, std::string_view Value) {
-    Ref R{added_.size(), 1, Name.size() + 1 + Value.size()};
+    if (added_.size() >= ArenaLimit) throw std::bad_alloc();
+    const Ref R = MakeRef(added_.size(), true, Name.size() + 1 + Value.size());
     added_.append(Name).append(1, '=').append(Value).push_back('\n');
     return R;
 }
 
 void LineList::Forget(const Ref& R) noexcept {
     // Bytes in loaded_ stay until the next Assign; they are bounded by the file's size.
-    if (R.InAdded) addedGarbage_ += R.Length + 1;
+    if (R.InAdded) addedGarbage_ += LengthOf(R) + 1;
 }
 
 void LineList::CompactAdded() {
@@ -128,7 +137,7 @@ void LineList::CompactAdded() {
     for (Ref& R : refs_) {
         if (!R.InAdded || R.Length == Hole) continue;
         const std::size_t Offset = Live.size();
-        Live.append(added_, R.Offset, R.Length + 1);
+        Live.append(added_, R.Offset, LengthOf(R) + 1);
         R.Offset = Offset;
     }
     added_ = std::move(Live);
@@ -225,6 +234,7 @@ void LineList::Delete(int Index) {
 }
 
 void LineList::Assign(FileBytes&& Bytes) {
+    if (Bytes.Size() >= ArenaLimit) throw std::bad_alloc();
     loaded_ = std::move(Bytes);
     added_.clear();
     addedGarbage_ = 0;
@@ -269,7 +279,7 @@ void LineList::Assign(FileBytes&& Bytes) {
             return true;
         }
         refs_.push_back(
-            Ref{static_cast<std::uint64_t>(At - Begin), 0, static_cast<std::uint64_t>(Q - At)});
+            MakeRef(static_cast<std::size_t>(At - Begin), false, static_cast<std::size_t>(Q - At)));
         At = Q + 1;
         LfOfCrLf = *Q == '\r' ? Q + 1 : nullptr;
         return true;
@@ -285,14 +295,14 @@ void LineList::Assign(FileBytes&& Bytes) {
     for (; Going && P < End; ++P)
         if (*P == '\r' || *P == '\n' || *P == '\0') Going = Take(P);
     if (At < End)
-        refs_.push_back(
-            Ref{static_cast<std::uint64_t>(At - Begin), 0, static_cast<std::uint64_t>(End - At)});
+        refs_.push_back(MakeRef(static_cast<std::size_t>(At - Begin), false,
+                                static_cast<std::size_t>(End - At)));
 }
 
 std::string LineList::Serialize() const {
     Settle();
     std::size_t Size = 0;
-    for (const Ref& R : refs_) Size += R.Length + 2;
+    for (const Ref& R : refs_) Size += LengthOf(R) + 2;
     std::string Out;
     Out.reserve(Size);
     SerializeInto(0, Out, Size);
@@ -460,7 +470,7 @@ int LineList::Scan(std::string_view Name) const noexcept {
     const std::uint64_t Key = namefold::TailKey(Name);
     for (std::size_t I = 0; I < refs_.size(); ++I) {
         const Ref& R = refs_[I];
-        if (R.Length <= Size || R.Length == Hole) continue;
+        if (R.Length == Hole || LengthOf(R) <= Size) continue;
         const char* const L = ArenaOf(R.InAdded).data() + R.Offset;
         if (L[Size] != '=') continue;
         if (Key != 0 && namefold::FoldAsciiWord(words::Load(L + Size - 8)) != Key) continue;
@@ -555,7 +565,7 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
         I = Scan(Name);
         if (I >= 0 && !Value.empty()) {
             const Ref& R = refs_[static_cast<std::size_t>(I)];
-            if (R.Length == Name.size() + 1 + Value.size())
+            if (LengthOf(R) == Name.size() + 1 + Value.size())
                 return Overwrite(WritableArena(R.InAdded) + R.Offset, Name, Value);
         }
     }

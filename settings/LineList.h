@@ -66,13 +66,30 @@ public:
     void SetValue(std::string_view Name, std::string_view Value);
 
 private:
-    // Where a line's bytes lie: in loaded_ (the file as read) or in added_.
+    // Where a line's bytes lie: in loaded_ (the file as read) or in added_. A word a line, so
+    // that a load writes and first touches as little as it can beside the file's bytes. Every
+    // line's bytes are followed by a line end, a NUL or the end of its arena (see ValueAt), so a
+    // line too long for its length to fit is measured by finding that end.
     struct Ref {
-        std::uint64_t Offset : 63;
+        std::uint64_t Offset : 40;
         std::uint64_t InAdded : 1;
-        std::uint64_t Length;  // Hole: a line removed by name, not yet closed up
+        std::uint64_t Length : 23;  // Long: at least that long, measured; Hole: a line removed
+                                    // by name, not yet closed up
     };
-    static constexpr std::uint64_t Hole = ~std::uint64_t{0};
+    static_assert(sizeof(Ref) == 8);
+    static constexpr std::uint64_t Hole = (std::uint64_t{1} << 23) - 1;
+    static constexpr std::uint64_t Long = Hole - 1;
+    // Arenas of this many bytes are more than a line's place can tell. (No memory holds one.)
+    static constexpr std::uint64_t ArenaLimit = std::uint64_t{1} << 40;
+    // Offset must be below ArenaLimit.
+    static Ref MakeRef(std::size_t Offset, bool InAdded, std::size_t Length) noexcept {
+        return Ref{Offset, InAdded, Length < Long ? Length : Long};
+    }
+    // The length of line R (not a hole).
+    std::size_t LengthOf(const Ref& R) const noexcept {
+        return R.Length < Long ? static_cast<std::size_t>(R.Length) : MeasureLong(R);
+    }
+    std::size_t MeasureLong(const Ref& R) const noexcept;
 
     // One slot of the name index, a word: the first entry of a name. Its
     // place leads straight to the line's bytes, so that a lookup reads the
