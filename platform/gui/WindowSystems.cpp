@@ -14,7 +14,10 @@ constexpr TWindowSystem Systems[] = {
     {"Windows", true, false},
     // Wine's X11 driver maps a window shown maximized at its maximized size:
     // the window manager would never learn the normal bounds, and would
-    // restore the window to a place of its own choosing.
+    // restore the window to a place of its own choosing. A maximize asked
+    // before the manager has placed the window lands on the monitor the
+    // manager would have chosen (mutter, KWin): it waits for the manager's
+    // offer of the focus, which wine passes on as WM_MOUSEACTIVATE.
     {"wine", false, false},
     // The compositor keeps the normal bounds and takes the state best before
     // the first frame; the position is the compositor's and the decoration

@@ -69,14 +69,6 @@ MAXIMIZED = [
 ]
 
 
-# Where wine maps a window and maximizes it at once, this window manager can
-# take the maximize before it has placed the window, and maximizes it on the
-# monitor it would have chosen itself: seen in every full run, rarely alone.
-# The window is then maximized whole on the first monitor and restores to its
-# stored bounds; it is not yet on the monitor it was on.
-MAXIMIZES_BEFORE_PLACING_WINE_WINDOWS = {"mutter"}
-
-
 def lines(frame, maximized="False"):
     """The settings file's lines for frame, as written before a start."""
     return seven_lines(frame, maximized, "x").decode("cp932").split("\r\n")[:-1]
@@ -280,10 +272,6 @@ class MonitorsTest(unittest.TestCase):
 
     def test_a_maximized_window_maximizes_where_it_was_and_returns_to_its_bounds(self):
         for what, layout, stored, monitor, restored in MAXIMIZED:
-            if PROBE and DESKTOP in MAXIMIZES_BEFORE_PLACING_WINE_WINDOWS and monitor == SECOND:
-                with self.subTest(what):
-                    self.skipTest(f"{DESKTOP} maximizes wine's new window before placing it")
-                continue
             with self.subTest(what), self.running(layout, lines(stored, "True")) as p:
                 d.wait_for("maximized", lambda: self.window.state() == "zoomed", timeout=15)
                 frame, _ = self.settled()

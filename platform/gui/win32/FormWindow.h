@@ -43,6 +43,7 @@ private:
     LRESULT Handle(UINT Msg, WPARAM W, LPARAM L);
     void Rescale();
     void KeepNormalBounds();
+    void MaximizeOncePlaced();
     WINDOWPLACEMENT Placement() const;
     void SetNormalBounds(const TBounds& Bounds, UINT ShowCommand);
 

@@ -40,6 +40,11 @@ struct TSettleTimings {
     // A window to be maximized waits at most this long for its frame to be
     // exact (no window manager, or one that keeps it elsewhere).
     std::chrono::milliseconds MaximizeLimit{500};
+    // The same wait where the frame cannot be seen and only the window
+    // manager's offer of the focus tells that it has placed the window
+    // (wine): the offer comes within tens of milliseconds, some hundreds on a
+    // busy machine.
+    std::chrono::milliseconds PlacedLimit{2000};
     // How long a window manager is given to answer the request for its
     // frame's extents before the map. Those that answer do so within a few
     // tens of milliseconds; a missed answer costs a second placement a moment
