@@ -66,7 +66,8 @@ void TFormWindow::RegisterClass(HINSTANCE Instance) {
 
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
-      application_(Application) {
+      application_(Application),
+      system_(WindowSystem(UnderWine() ? "wine" : "Windows")) {
     hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
@@ -121,7 +122,9 @@ void TFormWindow::SetNormalBounds(const TBounds& Bounds, UINT ShowCommand) {
     WINDOWPLACEMENT P = Placement();
     const TMonitorAreas Areas = AreasNear(Bounds);
     P.rcNormalPosition =
-        placement::ToRect(placement::ScreenToWorkspace(Bounds, Areas.Monitor, Areas.WorkArea));
+        placement::ToRect(system_.NormalBoundsInWorkArea
+                              ? placement::ScreenToWorkspace(Bounds, Areas.Monitor, Areas.WorkArea)
+                              : Bounds);
     P.showCmd = ShowCommand;
     SetWindowPlacement(hwnd_, &P);
 }
@@ -160,9 +163,8 @@ void TFormWindow::ShowFirstTime() {
     if (auto State = placement::StartupState(Startup.dwFlags, Startup.wShowWindow))
         placement_.SetState(*State);
 
-    const TShowPlan Plan =
-        ShowForm(GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK), Monitors(),
-                 WindowSystem(UnderWine() ? "wine" : "Windows"));
+    const TShowPlan Plan = ShowForm(GetSystemMetrics(SM_CXMINTRACK),
+                                    GetSystemMetrics(SM_CYMINTRACK), Monitors(), system_);
     SetNormalBounds(Plan.Frame, placement::ShowCommand(Plan.MapAs));
     if (Plan.MaximizeOnceFramed)
         SetTimer(hwnd_, PlacedTimer, static_cast<UINT>(SettleTimings.PlacedLimit.count()), nullptr);

@@ -48,6 +48,7 @@ private:
     void SetNormalBounds(const TBounds& Bounds, UINT ShowCommand);
 
     TApplication& application_;
+    const TWindowSystem& system_;
     HWND hwnd_ = nullptr;
     std::vector<std::unique_ptr<TChildWindow>> controls_;
     std::vector<TEditWindow*> edits_;

@@ -19,6 +19,11 @@ struct TWindowSystem {
     // window placed again until it settles; elsewhere the system itself puts
     // the frame where it was asked to be.
     bool SettlesFrame;
+    // Whether the bounds a maximized or minimized window returns to are given
+    // relative to its monitor's work area, as Windows' window placement
+    // documents them ("workspace coordinates"), rather than to the screen.
+    // They differ where a taskbar or panel sits at the top or left.
+    bool NormalBoundsInWorkArea = false;
 };
 
 // The row of Name: "Windows", "wine" (its X11 driver), "X11" (any X window
