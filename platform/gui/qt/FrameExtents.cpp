@@ -230,9 +230,21 @@ void AllowEverySize(unsigned long Window) {
     xcb_flush(C);
 }
 
-std::optional<QMargins> Request(unsigned long Window) {
+// The request sent on a connection of its own, the answer still to come.
+struct TExtentsRequest::Asked {
+    Connection C;
+    xcb_window_t Window;
+    xcb_atom_t Extents;
+};
+
+TExtentsRequest::TExtentsRequest() = default;
+TExtentsRequest::TExtentsRequest(TExtentsRequest&&) noexcept = default;
+TExtentsRequest& TExtentsRequest::operator=(TExtentsRequest&&) noexcept = default;
+TExtentsRequest::~TExtentsRequest() = default;
+
+TExtentsRequest::TExtentsRequest(unsigned long Window) {
     auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     // A round trip on Qt's connection: once it returns, the server has
     // created the window that Qt asked for, and our connection can name it.
     std::free(xcb_get_input_focus_reply(X11->connection(), xcb_get_input_focus(X11->connection()),
@@ -241,10 +253,10 @@ std::optional<QMargins> Request(unsigned long Window) {
     // from Qt's. Qt connected to $DISPLAY as well, having had no arguments.
     int ScreenNumber = 0;
     Connection C(xcb_connect(nullptr, &ScreenNumber));
-    if (xcb_connection_has_error(C.get())) return std::nullopt;
+    if (xcb_connection_has_error(C.get())) return;
     auto Screens = xcb_setup_roots_iterator(xcb_get_setup(C.get()));
     for (int I = 0; I < ScreenNumber && Screens.rem; ++I) xcb_screen_next(&Screens);
-    if (!Screens.rem) return std::nullopt;
+    if (!Screens.rem) return;
     const xcb_window_t Root = Screens.data->root;
     const auto W = static_cast<xcb_window_t>(Window);
 
@@ -255,15 +267,15 @@ std::optional<QMargins> Request(unsigned long Window) {
     const xcb_atom_t Supported = Atom(C.get(), SupportedCookie);
     const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
     const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
-    if (!Supports(C.get(), Root, Supported, RequestExtents)) return std::nullopt;
-    if (!AnswersFrameRequest(ManagerName(C.get(), Root))) return std::nullopt;
+    if (!Supports(C.get(), Root, Supported, RequestExtents)) return;
+    if (!AnswersFrameRequest(ManagerName(C.get(), Root))) return;
 
     // Event masks are per client: this selects the window's property changes
     // for our connection only, leaving Qt's selection as it is.
     const uint32_t Mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     auto Selected = Owned(xcb_request_check(
         C.get(), xcb_change_window_attributes_checked(C.get(), W, XCB_CW_EVENT_MASK, &Mask)));
-    if (Selected) return std::nullopt;  // the window is not (yet) on the server
+    if (Selected) return;  // the window is not (yet) on the server
 
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
@@ -274,10 +286,15 @@ std::optional<QMargins> Request(unsigned long Window) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&Message));
     xcb_flush(C.get());
-    if (!AwaitProperty(C.get(), W, Extents)) return std::nullopt;
+    asked_.reset(new Asked{std::move(C), W, Extents});
+}
 
+std::optional<QMargins> TExtentsRequest::Answer() {
+    const std::unique_ptr<Asked> A = std::move(asked_);
+    if (!A || !AwaitProperty(A->C.get(), A->Window, A->Extents)) return std::nullopt;
     auto Reply = Owned(xcb_get_property_reply(
-        C.get(), xcb_get_property(C.get(), 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        A->C.get(), xcb_get_property(A->C.get(), 0, A->Window, A->Extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
     return ExtentsIn(Reply.get());
 }
 
