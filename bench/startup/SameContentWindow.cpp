@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
 
 namespace {
@@ -48,7 +49,8 @@ QLabel* Panel(QWidget* Parent, const QString& Caption, QRect Bounds) {
 
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // Read as the PNG it is, without looking its type up by the resource's name.
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "PNG")));
     QFont::insertSubstitutions(GothicName,
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
     QWidget Window;
@@ -71,9 +73,11 @@ int main(int argc, char* argv[]) {
           {16, 136, 425, 33});
     Text(&Window, QStringLiteral("ここに適当な文字を書き込んで下さい"), {16, 192, 269, 16},
          Gothic(16, true));
-    auto* Edit = new QLineEdit(QStringLiteral("坊主が屏風に上手に画を描いた。"), &Window);
+    // Its text laid out once, in its own font.
+    auto* Edit = new QLineEdit(&Window);
     Edit->setGeometry(16, 224, 425, 23);
     Edit->setFont(Gothic(15, false));
+    Edit->setText(QStringLiteral("坊主が屏風に上手に画を描いた。"));
     Text(&Window, QStringLiteral("※ウィンドウの位置やサイズを適当に変更して終了すると"),
          {16, 272, 286, 12}, Gothic(12, false));
     Text(&Window, QStringLiteral("変更された内容がバラメータ保存ファイルに保存されます。"),
