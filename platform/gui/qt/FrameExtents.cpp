@@ -36,30 +36,22 @@ xcb_atom_t Atom(xcb_connection_t* C, xcb_intern_atom_cookie_t Cookie) {
     return Reply ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-bool Supports(xcb_connection_t* C, xcb_window_t Root, xcb_atom_t Supported, xcb_atom_t Wanted) {
-    auto Reply = Owned(xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!Reply || Reply->format != 32) return false;
-    auto* Atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(Reply.get()));
-    int N = xcb_get_property_value_length(Reply.get()) / 4;
+// Whether a list of atoms (_NET_SUPPORTED's) holds Wanted.
+bool Supports(xcb_get_property_reply_t* List, xcb_atom_t Wanted) {
+    if (!List || List->format != 32) return false;
+    auto* Atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(List));
+    int N = xcb_get_property_value_length(List) / 4;
     for (int I = 0; I < N; ++I)
         if (Atoms[I] == Wanted) return true;
     return false;
 }
 
-// The name of the window manager: _NET_WM_NAME on its supporting window.
-std::string ManagerName(xcb_connection_t* C, xcb_window_t Root) {
-    const auto CheckCookie = AskAtom(C, "_NET_SUPPORTING_WM_CHECK");
-    const auto NameCookie = AskAtom(C, "_NET_WM_NAME");
-    const auto Utf8Cookie = AskAtom(C, "UTF8_STRING");
-    const xcb_atom_t Check = Atom(C, CheckCookie);
-    const xcb_atom_t Name = Atom(C, NameCookie);
-    const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
-    auto Window = Owned(xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!Window || Window->format != 32 || xcb_get_property_value_length(Window.get()) != 4)
-        return {};
-    const auto Supporting = *static_cast<const xcb_window_t*>(xcb_get_property_value(Window.get()));
+// The name of the window manager: _NET_WM_NAME on its supporting window,
+// which Check (the root's _NET_SUPPORTING_WM_CHECK) names.
+std::string ManagerName(xcb_connection_t* C, xcb_get_property_reply_t* Check, xcb_atom_t Name,
+                        xcb_atom_t Utf8) {
+    if (!Check || Check->format != 32 || xcb_get_property_value_length(Check) != 4) return {};
+    const auto Supporting = *static_cast<const xcb_window_t*>(xcb_get_property_value(Check));
     auto Text = Owned(
         xcb_get_property_reply(C, xcb_get_property(C, 0, Supporting, Name, Utf8, 0, 64), nullptr));
     if (!Text || Text->format != 8) return {};
@@ -67,11 +59,14 @@ std::string ManagerName(xcb_connection_t* C, xcb_window_t Root) {
                        xcb_get_property_value_length(Text.get()));
 }
 
-// Waits for the window manager to set the property, or for the limit.
+// Waits for the window manager to set the property, or for the limit. An
+// error on the connection (the window is not, or no longer, on the server)
+// ends the wait: nothing more is coming.
 bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property) {
     const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
     for (;;) {
         while (auto Event = Owned(xcb_poll_for_event(C))) {
+            if (Event->response_type == 0) return false;
             if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
             auto* P = reinterpret_cast<xcb_property_notify_event_t*>(Event.get());
             if (P->window == Window && P->atom == Property) return true;
@@ -230,6 +225,28 @@ void AllowEverySize(unsigned long Window) {
     xcb_flush(C);
 }
 
+// A round trip on a connection, begun when this is made: Wait takes its
+// answer, and one not waited for is dropped when this goes.
+class TRoundTrip {
+public:
+    explicit TRoundTrip(xcb_connection_t* C) : c_(C), cookie_(xcb_get_input_focus(C)) {
+        xcb_flush(C);
+    }
+    TRoundTrip(const TRoundTrip&) = delete;
+    TRoundTrip& operator=(const TRoundTrip&) = delete;
+    ~TRoundTrip() {
+        if (c_) xcb_discard_reply(c_, cookie_.sequence);
+    }
+    void Wait() {
+        if (c_) std::free(xcb_get_input_focus_reply(c_, cookie_, nullptr));
+        c_ = nullptr;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_get_input_focus_cookie_t cookie_;
+};
+
 // The request sent on a connection of its own, the answer still to come.
 struct TExtentsRequest::Asked {
     Connection C;
@@ -243,12 +260,13 @@ TExtentsRequest& TExtentsRequest::operator=(TExtentsRequest&&) noexcept = defaul
 TExtentsRequest::~TExtentsRequest() = default;
 
 TExtentsRequest::TExtentsRequest(unsigned long Window) {
-    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    // A round trip on Qt's connection: once it returns, the server has
-    // created the window that Qt asked for, and our connection can name it.
-    std::free(xcb_get_input_focus_reply(X11->connection(), xcb_get_input_focus(X11->connection()),
-                                        nullptr));
+    xcb_connection_t* Qt = QtConnection();
+    if (!Qt) return;
+    // Once this has come back, the server has created the window that Qt
+    // asked for, and our connection can name it. It travels while our own
+    // questions below are answered.
+    TRoundTrip Created(Qt);
+
     // A connection of our own, so that waiting for the answer takes no event
     // from Qt's. Qt connected to $DISPLAY as well, having had no arguments.
     int ScreenNumber = 0;
@@ -260,22 +278,32 @@ TExtentsRequest::TExtentsRequest(unsigned long Window) {
     const xcb_window_t Root = Screens.data->root;
     const auto W = static_cast<xcb_window_t>(Window);
 
-    // Asked together, answered in one round trip.
+    // Each step's questions asked together, answered in one round trip.
     const auto SupportedCookie = AskAtom(C.get(), "_NET_SUPPORTED");
     const auto RequestCookie = AskAtom(C.get(), "_NET_REQUEST_FRAME_EXTENTS");
     const auto ExtentsCookie = AskAtom(C.get(), "_NET_FRAME_EXTENTS");
+    const auto CheckCookie = AskAtom(C.get(), "_NET_SUPPORTING_WM_CHECK");
+    const auto NameCookie = AskAtom(C.get(), "_NET_WM_NAME");
+    const auto Utf8Cookie = AskAtom(C.get(), "UTF8_STRING");
     const xcb_atom_t Supported = Atom(C.get(), SupportedCookie);
     const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
     const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
-    if (!Supports(C.get(), Root, Supported, RequestExtents)) return;
-    if (!AnswersFrameRequest(ManagerName(C.get(), Root))) return;
+    const xcb_atom_t Check = Atom(C.get(), CheckCookie);
+    const xcb_atom_t Name = Atom(C.get(), NameCookie);
+    const xcb_atom_t Utf8 = Atom(C.get(), Utf8Cookie);
+    const auto ListCookie = xcb_get_property(C.get(), 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096);
+    const auto ManagerCookie = xcb_get_property(C.get(), 0, Root, Check, XCB_ATOM_WINDOW, 0, 1);
+    auto List = Owned(xcb_get_property_reply(C.get(), ListCookie, nullptr));
+    auto Manager = Owned(xcb_get_property_reply(C.get(), ManagerCookie, nullptr));
+    if (!Supports(List.get(), RequestExtents)) return;
+    if (!AnswersFrameRequest(ManagerName(C.get(), Manager.get(), Name, Utf8))) return;
 
     // Event masks are per client: this selects the window's property changes
-    // for our connection only, leaving Qt's selection as it is.
+    // for our connection only, leaving Qt's selection as it is. Should the
+    // window not be on the server, the error ends the wait for the answer.
+    Created.Wait();
     const uint32_t Mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    auto Selected = Owned(xcb_request_check(
-        C.get(), xcb_change_window_attributes_checked(C.get(), W, XCB_CW_EVENT_MASK, &Mask)));
-    if (Selected) return;  // the window is not (yet) on the server
+    xcb_change_window_attributes(C.get(), W, XCB_CW_EVENT_MASK, &Mask);
 
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
