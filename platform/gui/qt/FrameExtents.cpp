@@ -1,26 +1,20 @@
 #include "FrameExtents.h"
 
-#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "korvel/gui/WindowSystems.h"
 
 namespace frameextents {
 namespace {
-
-struct Disconnect {
-    void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
 template <class T>
 std::unique_ptr<T, decltype(&std::free)> Owned(T* Reply) {
@@ -57,27 +51,6 @@ std::string ManagerName(xcb_connection_t* C, xcb_get_property_reply_t* Check, xc
     if (!Text || Text->format != 8) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(Text.get())),
                        xcb_get_property_value_length(Text.get()));
-}
-
-// Waits for the window manager to set the property, or for the limit. An
-// error on the connection (the window is not, or no longer, on the server)
-// ends the wait: nothing more is coming.
-bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property) {
-    const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
-    for (;;) {
-        while (auto Event = Owned(xcb_poll_for_event(C))) {
-            if (Event->response_type == 0) return false;
-            if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
-            auto* P = reinterpret_cast<xcb_property_notify_event_t*>(Event.get());
-            if (P->window == Window && P->atom == Property) return true;
-        }
-        if (xcb_connection_has_error(C)) return false;
-        auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            Deadline - std::chrono::steady_clock::now());
-        if (Left.count() <= 0) return false;
-        pollfd Fd{xcb_get_file_descriptor(C), POLLIN, 0};
-        if (poll(&Fd, 1, static_cast<int>(Left.count())) < 0 && errno != EINTR) return false;
-    }
 }
 
 xcb_connection_t* QtConnection() {
@@ -225,31 +198,9 @@ void AllowEverySize(unsigned long Window) {
     xcb_flush(C);
 }
 
-// A round trip on a connection, begun when this is made: Wait takes its
-// answer, and one not waited for is dropped when this goes.
-class TRoundTrip {
-public:
-    explicit TRoundTrip(xcb_connection_t* C) : c_(C), cookie_(xcb_get_input_focus(C)) {
-        xcb_flush(C);
-    }
-    TRoundTrip(const TRoundTrip&) = delete;
-    TRoundTrip& operator=(const TRoundTrip&) = delete;
-    ~TRoundTrip() {
-        if (c_) xcb_discard_reply(c_, cookie_.sequence);
-    }
-    void Wait() {
-        if (c_) std::free(xcb_get_input_focus_reply(c_, cookie_, nullptr));
-        c_ = nullptr;
-    }
-
-private:
-    xcb_connection_t* c_;
-    xcb_get_input_focus_cookie_t cookie_;
-};
-
-// The request sent on a connection of its own, the answer still to come.
+// The request sent, the answer still to come.
 struct TExtentsRequest::Asked {
-    Connection C;
+    xcb_connection_t* C;  // Qt's
     xcb_window_t Window;
     xcb_atom_t Extents;
 };
@@ -259,71 +210,66 @@ TExtentsRequest::TExtentsRequest(TExtentsRequest&&) noexcept = default;
 TExtentsRequest& TExtentsRequest::operator=(TExtentsRequest&&) noexcept = default;
 TExtentsRequest::~TExtentsRequest() = default;
 
+// On Qt's connection, after the requests that made the window, so that the
+// server knows it; no connection of our own is opened.
 TExtentsRequest::TExtentsRequest(unsigned long Window) {
-    xcb_connection_t* Qt = QtConnection();
-    if (!Qt) return;
-    // Once this has come back, the server has created the window that Qt
-    // asked for, and our connection can name it. It travels while our own
-    // questions below are answered.
-    TRoundTrip Created(Qt);
-
-    // A connection of our own, so that waiting for the answer takes no event
-    // from Qt's. Qt connected to $DISPLAY as well, having had no arguments.
-    int ScreenNumber = 0;
-    Connection C(xcb_connect(nullptr, &ScreenNumber));
-    if (xcb_connection_has_error(C.get())) return;
-    auto Screens = xcb_setup_roots_iterator(xcb_get_setup(C.get()));
-    for (int I = 0; I < ScreenNumber && Screens.rem; ++I) xcb_screen_next(&Screens);
-    if (!Screens.rem) return;
-    const xcb_window_t Root = Screens.data->root;
+    xcb_connection_t* C = QtConnection();
+    if (!C) return;
     const auto W = static_cast<xcb_window_t>(Window);
 
     // Each step's questions asked together, answered in one round trip.
-    const auto SupportedCookie = AskAtom(C.get(), "_NET_SUPPORTED");
-    const auto RequestCookie = AskAtom(C.get(), "_NET_REQUEST_FRAME_EXTENTS");
-    const auto ExtentsCookie = AskAtom(C.get(), "_NET_FRAME_EXTENTS");
-    const auto CheckCookie = AskAtom(C.get(), "_NET_SUPPORTING_WM_CHECK");
-    const auto NameCookie = AskAtom(C.get(), "_NET_WM_NAME");
-    const auto Utf8Cookie = AskAtom(C.get(), "UTF8_STRING");
-    const xcb_atom_t Supported = Atom(C.get(), SupportedCookie);
-    const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
-    const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
-    const xcb_atom_t Check = Atom(C.get(), CheckCookie);
-    const xcb_atom_t Name = Atom(C.get(), NameCookie);
-    const xcb_atom_t Utf8 = Atom(C.get(), Utf8Cookie);
-    const auto ListCookie = xcb_get_property(C.get(), 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096);
-    const auto ManagerCookie = xcb_get_property(C.get(), 0, Root, Check, XCB_ATOM_WINDOW, 0, 1);
-    auto List = Owned(xcb_get_property_reply(C.get(), ListCookie, nullptr));
-    auto Manager = Owned(xcb_get_property_reply(C.get(), ManagerCookie, nullptr));
+    const auto TreeCookie = xcb_query_tree(C, W);
+    const auto SupportedCookie = AskAtom(C, "_NET_SUPPORTED");
+    const auto RequestCookie = AskAtom(C, "_NET_REQUEST_FRAME_EXTENTS");
+    const auto ExtentsCookie = AskAtom(C, "_NET_FRAME_EXTENTS");
+    const auto CheckCookie = AskAtom(C, "_NET_SUPPORTING_WM_CHECK");
+    const auto NameCookie = AskAtom(C, "_NET_WM_NAME");
+    const auto Utf8Cookie = AskAtom(C, "UTF8_STRING");
+    auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
+    const xcb_atom_t Supported = Atom(C, SupportedCookie);
+    const xcb_atom_t RequestExtents = Atom(C, RequestCookie);
+    const xcb_atom_t Extents = Atom(C, ExtentsCookie);
+    const xcb_atom_t Check = Atom(C, CheckCookie);
+    const xcb_atom_t Name = Atom(C, NameCookie);
+    const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
+    if (!Tree) return;  // the window is not on the server
+    const xcb_window_t Root = Tree->root;
+    const auto ListCookie = xcb_get_property(C, 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096);
+    const auto ManagerCookie = xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1);
+    auto List = Owned(xcb_get_property_reply(C, ListCookie, nullptr));
+    auto Manager = Owned(xcb_get_property_reply(C, ManagerCookie, nullptr));
     if (!Supports(List.get(), RequestExtents)) return;
-    if (!AnswersFrameRequest(ManagerName(C.get(), Manager.get(), Name, Utf8))) return;
-
-    // Event masks are per client: this selects the window's property changes
-    // for our connection only, leaving Qt's selection as it is. Should the
-    // window not be on the server, the error ends the wait for the answer.
-    Created.Wait();
-    const uint32_t Mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(C.get(), W, XCB_CW_EVENT_MASK, &Mask);
+    if (!AnswersFrameRequest(ManagerName(C, Manager.get(), Name, Utf8))) return;
 
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
     Message.format = 32;
     Message.window = W;
     Message.type = RequestExtents;
-    xcb_send_event(C.get(), 0, Root,
+    xcb_send_event(C, 0, Root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&Message));
-    xcb_flush(C.get());
-    asked_.reset(new Asked{std::move(C), W, Extents});
+    xcb_flush(C);
+    asked_.reset(new Asked{C, W, Extents});
 }
 
+// The property is read rather than its change awaited: the events of Qt's
+// connection are Qt's to handle. It has nearly always been set while the
+// widgets were built; when it has not, it is read again every millisecond up
+// to the limit.
 std::optional<QMargins> TExtentsRequest::Answer() {
     const std::unique_ptr<Asked> A = std::move(asked_);
-    if (!A || !AwaitProperty(A->C.get(), A->Window, A->Extents)) return std::nullopt;
-    auto Reply = Owned(xcb_get_property_reply(
-        A->C.get(), xcb_get_property(A->C.get(), 0, A->Window, A->Extents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr));
-    return ExtentsIn(Reply.get());
+    if (!A) return std::nullopt;
+    const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
+    for (;;) {
+        auto Reply = Owned(xcb_get_property_reply(
+            A->C, xcb_get_property(A->C, 0, A->Window, A->Extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        if (!Reply) return std::nullopt;
+        if (Reply->type != XCB_ATOM_NONE) return ExtentsIn(Reply.get());
+        if (std::chrono::steady_clock::now() >= Deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace frameextents
