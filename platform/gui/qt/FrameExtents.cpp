@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -198,25 +199,14 @@ void AllowEverySize(unsigned long Window) {
     xcb_flush(C);
 }
 
-// The request sent, the answer still to come.
-struct TExtentsRequest::Asked {
-    xcb_connection_t* C;  // Qt's
-    xcb_window_t Window;
-    xcb_atom_t Extents;
-};
+namespace {
 
-TExtentsRequest::TExtentsRequest() = default;
-TExtentsRequest::TExtentsRequest(TExtentsRequest&&) noexcept = default;
-TExtentsRequest& TExtentsRequest::operator=(TExtentsRequest&&) noexcept = default;
-TExtentsRequest::~TExtentsRequest() = default;
-
-// On Qt's connection, after the requests that made the window, so that the
-// server knows it; no connection of our own is opened.
-TExtentsRequest::TExtentsRequest(unsigned long Window) {
-    xcb_connection_t* C = QtConnection();
-    if (!C) return;
-    const auto W = static_cast<xcb_window_t>(Window);
-
+// Asks for Window's frame extents on C, Qt's connection, after the requests
+// that made the window, so that the server knows it, and reads the answer:
+// the property is read rather than its change awaited, as the events of Qt's
+// connection are Qt's to handle. Read again every millisecond until it is
+// there or the limit has passed.
+std::optional<QMargins> AskAndRead(xcb_connection_t* C, xcb_window_t W) {
     // Each step's questions asked together, answered in one round trip.
     const auto TreeCookie = xcb_query_tree(C, W);
     const auto SupportedCookie = AskAtom(C, "_NET_SUPPORTED");
@@ -232,14 +222,14 @@ TExtentsRequest::TExtentsRequest(unsigned long Window) {
     const xcb_atom_t Check = Atom(C, CheckCookie);
     const xcb_atom_t Name = Atom(C, NameCookie);
     const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
-    if (!Tree) return;  // the window is not on the server
+    if (!Tree) return std::nullopt;  // the window is not on the server
     const xcb_window_t Root = Tree->root;
     const auto ListCookie = xcb_get_property(C, 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096);
     const auto ManagerCookie = xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1);
     auto List = Owned(xcb_get_property_reply(C, ListCookie, nullptr));
     auto Manager = Owned(xcb_get_property_reply(C, ManagerCookie, nullptr));
-    if (!Supports(List.get(), RequestExtents)) return;
-    if (!AnswersFrameRequest(ManagerName(C, Manager.get(), Name, Utf8))) return;
+    if (!Supports(List.get(), RequestExtents)) return std::nullopt;
+    if (!AnswersFrameRequest(ManagerName(C, Manager.get(), Name, Utf8))) return std::nullopt;
 
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
@@ -250,26 +240,44 @@ TExtentsRequest::TExtentsRequest(unsigned long Window) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&Message));
     xcb_flush(C);
-    asked_.reset(new Asked{C, W, Extents});
-}
 
-// The property is read rather than its change awaited: the events of Qt's
-// connection are Qt's to handle. It has nearly always been set while the
-// widgets were built; when it has not, it is read again every millisecond up
-// to the limit.
-std::optional<QMargins> TExtentsRequest::Answer() {
-    const std::unique_ptr<Asked> A = std::move(asked_);
-    if (!A) return std::nullopt;
     const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
     for (;;) {
         auto Reply = Owned(xcb_get_property_reply(
-            A->C, xcb_get_property(A->C, 0, A->Window, A->Extents, XCB_ATOM_CARDINAL, 0, 4),
-            nullptr));
+            C, xcb_get_property(C, 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
         if (!Reply) return std::nullopt;
         if (Reply->type != XCB_ATOM_NONE) return ExtentsIn(Reply.get());
         if (std::chrono::steady_clock::now() >= Deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+}  // namespace
+
+// The question and the wait for its answer, on a thread of their own: their
+// round trips to the X server and through the window manager take no time
+// from the widgets being built meanwhile. The thread touches nothing of Qt's
+// but the XCB connection, which XCB lets threads share.
+struct TExtentsRequest::Asked {
+    std::future<std::optional<QMargins>> Answer;
+};
+
+TExtentsRequest::TExtentsRequest() = default;
+TExtentsRequest::TExtentsRequest(TExtentsRequest&&) noexcept = default;
+TExtentsRequest& TExtentsRequest::operator=(TExtentsRequest&&) noexcept = default;
+TExtentsRequest::~TExtentsRequest() = default;
+
+TExtentsRequest::TExtentsRequest(unsigned long Window) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return;
+    const auto W = static_cast<xcb_window_t>(Window);
+    asked_.reset(new Asked{std::async(std::launch::async, AskAndRead, C, W)});
+}
+
+std::optional<QMargins> TExtentsRequest::Answer() {
+    const std::unique_ptr<Asked> A = std::move(asked_);
+    if (!A) return std::nullopt;
+    return A->Answer.get();
 }
 
 }  // namespace frameextents

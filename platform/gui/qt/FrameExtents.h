@@ -16,9 +16,10 @@ namespace frameextents {
 
 // The X window manager's answer to the request for the extents of the frame
 // it will draw around a window not yet mapped (_NET_REQUEST_FRAME_EXTENTS).
-// The request goes out when this is made, as soon as the window exists, and
-// the answer is taken just before the first map: meanwhile the window manager
-// answers while the program builds its widgets, instead of holding the map.
+// The request goes out when this is made, as soon as the window exists, on a
+// thread of its own, and the answer is taken just before the first map:
+// meanwhile the window manager answers while the program builds its widgets,
+// instead of holding the map.
 class TExtentsRequest {
 public:
     // Nothing asked: Answer gives nothing.
@@ -29,10 +30,10 @@ public:
     TExtentsRequest& operator=(TExtentsRequest&&) noexcept;
     ~TExtentsRequest();
 
-    // The extents, waiting at most a moment from now for them. Nothing when
-    // the display is not X11, no window manager supports the request, or none
-    // answers in time; zero margins when the window manager draws no frame.
-    // Asked once: a second call gives nothing.
+    // The extents, waiting for them at most a moment after the request went
+    // out. Nothing when the display is not X11, no window manager supports
+    // the request, or none answers in time; zero margins when the window
+    // manager draws no frame. Asked once: a second call gives nothing.
     std::optional<QMargins> Answer();
 
 private:
