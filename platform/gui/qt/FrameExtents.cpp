@@ -271,7 +271,14 @@ TExtentsRequest::TExtentsRequest(unsigned long Window) {
     xcb_connection_t* C = QtConnection();
     if (!C) return;
     const auto W = static_cast<xcb_window_t>(Window);
-    asked_.reset(new Asked{std::async(std::launch::async, AskAndRead, C, W)});
+    // Without a thread to spare (std::system_error) nothing is asked: the
+    // frame is then measured once the window is mapped, as where no window
+    // manager answers.
+    try {
+        asked_.reset(new Asked{std::async(std::launch::async, AskAndRead, C, W)});
+    } catch (const std::exception&) {
+        asked_.reset();
+    }
 }
 
 std::optional<QMargins> TExtentsRequest::Answer() {
