@@ -22,7 +22,14 @@ TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TMon
     shown_ = true;
     normal_ = Plan.Frame;
     leftNormal_ = state_ != wsNormal;
+    maximizeDue_ = Plan.MaximizeOnceFramed;
     return Plan;
+}
+
+bool TFormPlacement::MaximizeDue(TWindowState Now) {
+    const bool Due = maximizeDue_ && Now == wsNormal;
+    maximizeDue_ = false;
+    return Due;
 }
 
 std::optional<TBounds> TFormPlacement::Changed(const TBounds& Frame, TWindowState State,

@@ -11,11 +11,15 @@ constexpr TWindowSystem Systems[] = {
     {"X11", false, true},
     // Windows keeps the normal bounds of a window placed maximized
     // (SetWindowPlacement) and draws the frame itself.
-    {"Windows", true, false},
+    {"Windows", true, false, true},
     // Wine's X11 driver maps a window shown maximized at its maximized size:
     // the window manager would never learn the normal bounds, and would
-    // restore the window to a place of its own choosing.
-    {"wine", false, false},
+    // restore the window to a place of its own choosing. A maximize asked
+    // before the manager has placed the window lands on the monitor the
+    // manager would have chosen (mutter, KWin): it waits for the manager's
+    // offer of the focus, which wine passes on as WM_MOUSEACTIVATE. Its
+    // window placement takes the bounds to return to as the screen's.
+    {"wine", false, false, false},
     // The compositor keeps the normal bounds and takes the state best before
     // the first frame; the position is the compositor's and the decoration
     // is the toolkit's own.

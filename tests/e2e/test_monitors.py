@@ -29,6 +29,9 @@ DESKTOPS = ["openbox", "kwin", "mutter"]
 
 FIRST, SECOND = (0, 0, 1280, 1024), (1280, 0, 1280, 1024)
 
+# The height of the panel some cases put along the top of the screen.
+PANEL = 40
+
 # (what, monitors at the start, stored frame, shown frame): each opened in the
 # normal state, left untouched and closed, which stores the frame shown.
 PLACED = [
@@ -67,14 +70,6 @@ MAXIMIZED = [
      (1500, 100, 465, 350)),
     ("second switched off", m.FIRST_ONLY, (1500, 100, 465, 350), FIRST, (815, 100, 465, 350)),
 ]
-
-
-# Where wine maps a window and maximizes it at once, this window manager can
-# take the maximize before it has placed the window, and maximizes it on the
-# monitor it would have chosen itself: seen in every full run, rarely alone.
-# The window is then maximized whole on the first monitor and restores to its
-# stored bounds; it is not yet on the monitor it was on.
-MAXIMIZES_BEFORE_PLACING_WINE_WINDOWS = {"mutter"}
 
 
 def lines(frame, maximized="False"):
@@ -201,8 +196,12 @@ class MonitorsTest(unittest.TestCase):
                               timeout=60, check=True).stdout.splitlines()
 
     def expected_monitors(self):
-        return sorted(f"{l} {t} {w} {h} work {l} {t} {w} {h}"
-                      for l, t, w, h in self.desktop.monitors())
+        """As monitors_seen gives them: a work area as large as the monitor,
+        less the panel along the top of the only one."""
+        monitors = self.desktop.monitors()
+        top = self.desktop.panel_height if len(monitors) == 1 else 0
+        return sorted(f"{l} {t} {w} {h} work {l} {t + top} {w} {h - top}"
+                      for l, t, w, h in monitors)
 
     def setUp(self):
         self.window = WineWindow(self) if PROBE else QtWindow(self)
@@ -262,28 +261,40 @@ class MonitorsTest(unittest.TestCase):
     def test_a_stored_frame_comes_back_reachable_on_its_monitor(self):
         for what, layout, stored, shown in PLACED:
             with self.subTest(what), self.running(layout, lines(stored)) as p:
-                if PROBE and DESKTOP in LOWER_WINE_FRAMES_AT_THE_TOP and shown[1] == 0:
-                    frame, state = self.settled()
-                    self.assertEqual((frame[0], frame[2:], state), (shown[0], shown[2:], "normal"))
-                    self.assertEqual(self.desktop.frame(self.window.x)[1], 0)
-                    shown = frame
-                elif whole(shown, self.desktop.monitors()):
-                    self.wait_shown(shown)
-                    self.assertEqual(self.settled(), (shown, "normal"))
-                else:
-                    # Whole as the window manager sees the frame it draws.
-                    shown, _ = self.settled()
-                    on_x = self.desktop.frame(self.window.x)
-                    self.assertTrue(whole(on_x, self.desktop.monitors()), on_x)
-                self.close(p)
-                self.assertEqual(p.read_ini(), seven_lines(shown, text="x"))
+                self.expect_stored_where_shown(p, shown)
+
+    def test_a_title_bar_under_a_panel_comes_down_into_the_work_area(self):
+        # The arrangement changes with the panel there, so that wine takes up
+        # the work area too.
+        self.desktop.arrange(m.TWO_SIDE_BY_SIDE)
+        with self.desktop.panel(PANEL):
+            for stored, shown in (((300, 0, 465, 350), (300, PANEL, 465, 350)),
+                                  ((300, PANEL + 20, 465, 350), (300, PANEL + 20, 465, 350))):
+                with self.subTest(stored), self.running(m.FIRST_ONLY, lines(stored)) as p:
+                    self.expect_stored_where_shown(p, shown, top=PANEL)
+
+    def expect_stored_where_shown(self, p, shown, top=0):
+        """Waits for the window at shown, or wherever a window manager that keeps
+        new windows whole or lowers wine's at top (the work area's) puts it
+        instead, then closes it and checks that the file stores where it was."""
+        if PROBE and DESKTOP in LOWER_WINE_FRAMES_AT_THE_TOP and shown[1] == top:
+            frame, state = self.settled()
+            self.assertEqual((frame[0], frame[2:], state), (shown[0], shown[2:], "normal"))
+            self.assertEqual(self.desktop.frame(self.window.x)[1], top)
+            shown = frame
+        elif whole(shown, self.desktop.monitors()):
+            self.wait_shown(shown)
+            self.assertEqual(self.settled(), (shown, "normal"))
+        else:
+            # Whole as the window manager sees the frame it draws.
+            shown, _ = self.settled()
+            on_x = self.desktop.frame(self.window.x)
+            self.assertTrue(whole(on_x, self.desktop.monitors()), on_x)
+        self.close(p)
+        self.assertEqual(p.read_ini(), seven_lines(shown, text="x"))
 
     def test_a_maximized_window_maximizes_where_it_was_and_returns_to_its_bounds(self):
         for what, layout, stored, monitor, restored in MAXIMIZED:
-            if PROBE and DESKTOP in MAXIMIZES_BEFORE_PLACING_WINE_WINDOWS and monitor == SECOND:
-                with self.subTest(what):
-                    self.skipTest(f"{DESKTOP} maximizes wine's new window before placing it")
-                continue
             with self.subTest(what), self.running(layout, lines(stored, "True")) as p:
                 d.wait_for("maximized", lambda: self.window.state() == "zoomed", timeout=15)
                 frame, _ = self.settled()

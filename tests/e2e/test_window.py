@@ -34,7 +34,9 @@ class WindowTest(WindowCases, case.ProgramTestCase):
         # Where it was designed from its first appearance on.
         self.assertEqual(self.desktop.frame(w), DESIGNED)
         self.assertFalse(os.path.exists(p.ini), "saved before the close")
-        self.assertIn("Icon (", self.desktop.x("xprop", "-id", str(w), "_NET_WM_ICON"))
+        # The program's own icon, at its size: a window manager may put a
+        # default one of its own (openbox's is 48 by 48) on a window without.
+        self.assertIn("Icon (128 x 128)", self.desktop.x("xprop", "-id", str(w), "_NET_WM_ICON"))
         self.close_and_wait(p, w)
         self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSessionManager>
 
 #include "FormWindow.h"
@@ -78,8 +79,11 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+    // Read as the PNG it is: for a name without a suffix Qt would first look
+    // its type up in the system's MIME database, a few milliseconds of every
+    // start.
     if (QFile::exists(QStringLiteral(":/MAINICON")))
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+        QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "PNG")));
     look::InstallFontSubstitutes();
 
     // A session or terminal that ends the program, and a session manager

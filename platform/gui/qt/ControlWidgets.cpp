@@ -147,7 +147,9 @@ TEditWidget::~TEditWidget() {
 void TEditWidget::PropertiesChanged() {
     setFont(look::ToQFont(edit_.Font(), Density(edit_)));
     PlaceControl(*this, edit_);
-    PlaceNote();
+    // A hidden note is placed as it is shown: its font's metrics would load
+    // a font of their own at every start, for a note most starts never show.
+    if (note_ && !note_->isHidden()) PlaceNote();
 }
 
 void TEditWidget::PlaceNote() {
@@ -164,6 +166,7 @@ void TEditWidget::PlaceNote() {
 void TEditWidget::ShowNote() {
     if (!note_) return;
     note_->setText(QString::fromStdU16String(input_.Note()));
+    PlaceNote();
     note_->show();
     note_->raise();
 }

@@ -70,6 +70,7 @@ private:
     };
     TState State() const;
     void Restore(const TState& S);
+    // The note's font and its place below the field as the field is now.
     void PlaceNote();
     void ClearNote();
 

@@ -50,6 +50,11 @@ TBounds Native(const QRect& R, const QPoint& Origin, double Scale) {
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }) {
     setAttribute(Qt::WA_QuitOnClose, false);  // the application ends the loop itself
+    // On X11 the native window exists from here on, still unmapped, and the
+    // window manager is asked for its frame's extents at once: it answers
+    // while the widgets below are built, and the first show finds the answer.
+    x11_ = frameextents::Available();
+    if (x11_) extents_ = frameextents::TExtentsRequest(winId());
     // Each caption right before the control it names, so that screen
     // readers meet them in that order too.
     std::map<const TControl*, QWidget*> WidgetOf;
@@ -70,7 +75,6 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     // Bounds are the X server's pixels on X11, as the window manager and the
     // user see them, whatever Qt's scaling. The designed size is for
     // PixelsPerInch and grows with the display, as the controls do.
-    x11_ = frameextents::Available();
     if (x11_ && QGuiApplication::primaryScreen())
         scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
     TBounds Designed = placement_.Bounds();
@@ -201,9 +205,10 @@ void TFormWindow::resizeEvent(QResizeEvent* Event) {
 }
 
 void TFormWindow::ShowFirstTime() {
-    // The native window exists from here on, still unmapped.
+    // The native window exists from here on (on X11 since the window was
+    // built), still unmapped.
     const WId Native = winId();
-    const TMargins E = ToMargins(frameextents::Request(Native).value_or(QMargins()));
+    const TMargins E = ToMargins(extents_.Answer().value_or(QMargins()));
     const TWindowSystem& System = WindowSystem(x11_ ? "X11" : "Wayland");
     const TShowPlan Plan = ShowForm(MinFrameWidth(E), MinFrameHeight(E), Monitors(), System);
     Configure(settle_.Frame().Place(Plan.Frame, E));

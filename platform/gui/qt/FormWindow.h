@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "FrameExtents.h"
 #include "korvel/gui/FormWindowModel.h"
 #include "korvel/gui/SettlePolicy.h"
 
@@ -21,9 +22,10 @@ public:
     TFormWindow(TForm& Form, TApplication& Application);
     ~TFormWindow() override;
 
-    // The first show: asks the window manager how wide its frame will be,
-    // then shows the form (TFormWindowModel::ShowForm) and maps the window as
-    // planned; on X11 it then settles the frame (TSettlePolicy).
+    // The first show: takes the window manager's answer on how wide its
+    // frame will be (asked as the window was built), then shows the form
+    // (TFormWindowModel::ShowForm) and maps the window as planned; on X11 it
+    // then settles the frame (TSettlePolicy).
     void ShowFirstTime();
 
     void PropertiesChanged() override;
@@ -61,6 +63,7 @@ private:
 
     std::vector<std::unique_ptr<QWidget>> controls_;
     bool x11_ = false;
+    frameextents::TExtentsRequest extents_;
     double scale_ = 1;  // X server pixels per Qt pixel
     TSettlePolicy settle_;
     QTimer settleTimer_;

@@ -1,26 +1,21 @@
 #include "FrameExtents.h"
 
-#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "korvel/gui/WindowSystems.h"
 
 namespace frameextents {
 namespace {
-
-struct Disconnect {
-    void operator()(xcb_connection_t* C) const { xcb_disconnect(C); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
 template <class T>
 std::unique_ptr<T, decltype(&std::free)> Owned(T* Reply) {
@@ -36,53 +31,27 @@ xcb_atom_t Atom(xcb_connection_t* C, xcb_intern_atom_cookie_t Cookie) {
     return Reply ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-bool Supports(xcb_connection_t* C, xcb_window_t Root, xcb_atom_t Supported, xcb_atom_t Wanted) {
-    auto Reply = Owned(xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!Reply || Reply->format != 32) return false;
-    auto* Atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(Reply.get()));
-    int N = xcb_get_property_value_length(Reply.get()) / 4;
+// Whether a list of atoms (_NET_SUPPORTED's) holds Wanted.
+bool Supports(xcb_get_property_reply_t* List, xcb_atom_t Wanted) {
+    if (!List || List->format != 32) return false;
+    auto* Atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(List));
+    int N = xcb_get_property_value_length(List) / 4;
     for (int I = 0; I < N; ++I)
         if (Atoms[I] == Wanted) return true;
     return false;
 }
 
-// The name of the window manager: _NET_WM_NAME on its supporting window.
-std::string ManagerName(xcb_connection_t* C, xcb_window_t Root) {
-    const auto CheckCookie = AskAtom(C, "_NET_SUPPORTING_WM_CHECK");
-    const auto NameCookie = AskAtom(C, "_NET_WM_NAME");
-    const auto Utf8Cookie = AskAtom(C, "UTF8_STRING");
-    const xcb_atom_t Check = Atom(C, CheckCookie);
-    const xcb_atom_t Name = Atom(C, NameCookie);
-    const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
-    auto Window = Owned(xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!Window || Window->format != 32 || xcb_get_property_value_length(Window.get()) != 4)
-        return {};
-    const auto Supporting = *static_cast<const xcb_window_t*>(xcb_get_property_value(Window.get()));
+// The name of the window manager: _NET_WM_NAME on its supporting window,
+// which Check (the root's _NET_SUPPORTING_WM_CHECK) names.
+std::string ManagerName(xcb_connection_t* C, xcb_get_property_reply_t* Check, xcb_atom_t Name,
+                        xcb_atom_t Utf8) {
+    if (!Check || Check->format != 32 || xcb_get_property_value_length(Check) != 4) return {};
+    const auto Supporting = *static_cast<const xcb_window_t*>(xcb_get_property_value(Check));
     auto Text = Owned(
         xcb_get_property_reply(C, xcb_get_property(C, 0, Supporting, Name, Utf8, 0, 64), nullptr));
     if (!Text || Text->format != 8) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(Text.get())),
                        xcb_get_property_value_length(Text.get()));
-}
-
-// Waits for the window manager to set the property, or for the limit.
-bool AwaitProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property) {
-    const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
-    for (;;) {
-        while (auto Event = Owned(xcb_poll_for_event(C))) {
-            if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
-            auto* P = reinterpret_cast<xcb_property_notify_event_t*>(Event.get());
-            if (P->window == Window && P->atom == Property) return true;
-        }
-        if (xcb_connection_has_error(C)) return false;
-        auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            Deadline - std::chrono::steady_clock::now());
-        if (Left.count() <= 0) return false;
-        pollfd Fd{xcb_get_file_descriptor(C), POLLIN, 0};
-        if (poll(&Fd, 1, static_cast<int>(Left.count())) < 0 && errno != EINTR) return false;
-    }
 }
 
 xcb_connection_t* QtConnection() {
@@ -230,55 +199,92 @@ void AllowEverySize(unsigned long Window) {
     xcb_flush(C);
 }
 
-std::optional<QMargins> Request(unsigned long Window) {
-    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!X11 || QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-    // A round trip on Qt's connection: once it returns, the server has
-    // created the window that Qt asked for, and our connection can name it.
-    std::free(xcb_get_input_focus_reply(X11->connection(), xcb_get_input_focus(X11->connection()),
-                                        nullptr));
-    // A connection of our own, so that waiting for the answer takes no event
-    // from Qt's. Qt connected to $DISPLAY as well, having had no arguments.
-    int ScreenNumber = 0;
-    Connection C(xcb_connect(nullptr, &ScreenNumber));
-    if (xcb_connection_has_error(C.get())) return std::nullopt;
-    auto Screens = xcb_setup_roots_iterator(xcb_get_setup(C.get()));
-    for (int I = 0; I < ScreenNumber && Screens.rem; ++I) xcb_screen_next(&Screens);
-    if (!Screens.rem) return std::nullopt;
-    const xcb_window_t Root = Screens.data->root;
-    const auto W = static_cast<xcb_window_t>(Window);
+namespace {
 
-    // Asked together, answered in one round trip.
-    const auto SupportedCookie = AskAtom(C.get(), "_NET_SUPPORTED");
-    const auto RequestCookie = AskAtom(C.get(), "_NET_REQUEST_FRAME_EXTENTS");
-    const auto ExtentsCookie = AskAtom(C.get(), "_NET_FRAME_EXTENTS");
-    const xcb_atom_t Supported = Atom(C.get(), SupportedCookie);
-    const xcb_atom_t RequestExtents = Atom(C.get(), RequestCookie);
-    const xcb_atom_t Extents = Atom(C.get(), ExtentsCookie);
-    if (!Supports(C.get(), Root, Supported, RequestExtents)) return std::nullopt;
-    if (!AnswersFrameRequest(ManagerName(C.get(), Root))) return std::nullopt;
-
-    // Event masks are per client: this selects the window's property changes
-    // for our connection only, leaving Qt's selection as it is.
-    const uint32_t Mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    auto Selected = Owned(xcb_request_check(
-        C.get(), xcb_change_window_attributes_checked(C.get(), W, XCB_CW_EVENT_MASK, &Mask)));
-    if (Selected) return std::nullopt;  // the window is not (yet) on the server
+// Asks for Window's frame extents on C, Qt's connection, after the requests
+// that made the window, so that the server knows it, and reads the answer:
+// the property is read rather than its change awaited, as the events of Qt's
+// connection are Qt's to handle. Read again every millisecond until it is
+// there or the limit has passed.
+std::optional<QMargins> AskAndRead(xcb_connection_t* C, xcb_window_t W) {
+    // Each step's questions asked together, answered in one round trip.
+    const auto TreeCookie = xcb_query_tree(C, W);
+    const auto SupportedCookie = AskAtom(C, "_NET_SUPPORTED");
+    const auto RequestCookie = AskAtom(C, "_NET_REQUEST_FRAME_EXTENTS");
+    const auto ExtentsCookie = AskAtom(C, "_NET_FRAME_EXTENTS");
+    const auto CheckCookie = AskAtom(C, "_NET_SUPPORTING_WM_CHECK");
+    const auto NameCookie = AskAtom(C, "_NET_WM_NAME");
+    const auto Utf8Cookie = AskAtom(C, "UTF8_STRING");
+    auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
+    const xcb_atom_t Supported = Atom(C, SupportedCookie);
+    const xcb_atom_t RequestExtents = Atom(C, RequestCookie);
+    const xcb_atom_t Extents = Atom(C, ExtentsCookie);
+    const xcb_atom_t Check = Atom(C, CheckCookie);
+    const xcb_atom_t Name = Atom(C, NameCookie);
+    const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
+    if (!Tree) return std::nullopt;  // the window is not on the server
+    const xcb_window_t Root = Tree->root;
+    const auto ListCookie = xcb_get_property(C, 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096);
+    const auto ManagerCookie = xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1);
+    auto List = Owned(xcb_get_property_reply(C, ListCookie, nullptr));
+    auto Manager = Owned(xcb_get_property_reply(C, ManagerCookie, nullptr));
+    if (!Supports(List.get(), RequestExtents)) return std::nullopt;
+    if (!AnswersFrameRequest(ManagerName(C, Manager.get(), Name, Utf8))) return std::nullopt;
 
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
     Message.format = 32;
     Message.window = W;
     Message.type = RequestExtents;
-    xcb_send_event(C.get(), 0, Root,
+    xcb_send_event(C, 0, Root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&Message));
-    xcb_flush(C.get());
-    if (!AwaitProperty(C.get(), W, Extents)) return std::nullopt;
+    xcb_flush(C);
 
-    auto Reply = Owned(xcb_get_property_reply(
-        C.get(), xcb_get_property(C.get(), 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    return ExtentsIn(Reply.get());
+    const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
+    for (;;) {
+        auto Reply = Owned(xcb_get_property_reply(
+            C, xcb_get_property(C, 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        if (!Reply) return std::nullopt;
+        if (Reply->type != XCB_ATOM_NONE) return ExtentsIn(Reply.get());
+        if (std::chrono::steady_clock::now() >= Deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
+// The question and the wait for its answer, on a thread of their own: their
+// round trips to the X server and through the window manager take no time
+// from the widgets being built meanwhile. The thread touches nothing of Qt's
+// but the XCB connection, which XCB lets threads share.
+struct TExtentsRequest::Asked {
+    std::future<std::optional<QMargins>> Answer;
+};
+
+TExtentsRequest::TExtentsRequest() = default;
+TExtentsRequest::TExtentsRequest(TExtentsRequest&&) noexcept = default;
+TExtentsRequest& TExtentsRequest::operator=(TExtentsRequest&&) noexcept = default;
+TExtentsRequest::~TExtentsRequest() = default;
+
+TExtentsRequest::TExtentsRequest(unsigned long Window) {
+    xcb_connection_t* C = QtConnection();
+    if (!C) return;
+    const auto W = static_cast<xcb_window_t>(Window);
+    // Without a thread to spare (std::system_error) nothing is asked: the
+    // frame is then measured once the window is mapped, as where no window
+    // manager answers.
+    try {
+        asked_.reset(new Asked{std::async(std::launch::async, AskAndRead, C, W)});
+    } catch (const std::exception&) {
+        asked_.reset();
+    }
+}
+
+std::optional<QMargins> TExtentsRequest::Answer() {
+    const std::unique_ptr<Asked> A = std::move(asked_);
+    if (!A) return std::nullopt;
+    return A->Answer.get();
 }
 
 }  // namespace frameextents

@@ -7,18 +7,39 @@
 #include <QByteArray>
 #include <QMargins>
 #include <QRect>
+#include <memory>
 #include <optional>
 
 #include "korvel/gui/SettlePolicy.h"
 
 namespace frameextents {
 
-// Asks the X window manager, through _NET_REQUEST_FRAME_EXTENTS, for the
-// extents of the frame it will draw around the unmapped window Window, and
-// waits at most a moment for the answer. Gives nothing when the display is
-// not X11, no window manager supports the request, or none answers in time;
-// zero margins when the window manager draws no frame.
-std::optional<QMargins> Request(unsigned long Window);
+// The X window manager's answer to the request for the extents of the frame
+// it will draw around a window not yet mapped (_NET_REQUEST_FRAME_EXTENTS).
+// The request goes out when this is made, as soon as the window exists, on a
+// thread of its own, and the answer is taken just before the first map:
+// meanwhile the window manager answers while the program builds its widgets,
+// instead of holding the map.
+class TExtentsRequest {
+public:
+    // Nothing asked: Answer gives nothing.
+    TExtentsRequest();
+    // Asks for Window's extents.
+    explicit TExtentsRequest(unsigned long Window);
+    TExtentsRequest(TExtentsRequest&&) noexcept;
+    TExtentsRequest& operator=(TExtentsRequest&&) noexcept;
+    ~TExtentsRequest();
+
+    // The extents, waiting for them at most a moment after the request went
+    // out. Nothing when the display is not X11, no window manager supports
+    // the request, or none answers in time; zero margins when the window
+    // manager draws no frame. Asked once: a second call gives nothing.
+    std::optional<QMargins> Answer();
+
+private:
+    struct Asked;
+    std::unique_ptr<Asked> asked_;
+};
 
 // Measures Window on Qt's connection, as the server has it now. The frame
 // window is the window manager's top-level window that holds Window. Nothing

@@ -42,6 +42,41 @@ TEST(FormPlacement, IsShownSoThatTheWindowCanBeRestoredToItsFrame) {
     }
 }
 
+// A window mapped normal to be maximized once placed is maximized once, at
+// the first word that it has been placed, unless the user got there first.
+TEST(FormPlacement, MaximizesAWindowMappedNormalOnceItIsPlaced) {
+    struct Case {
+        const char* What;
+        TWindowState Held;
+        std::vector<TWindowState> Words;  // the state at each word
+        std::vector<bool> Due;
+    };
+    const Case Cases[] = {
+        {"held maximized, placed, then clicked", wsMaximized, {wsNormal, wsNormal}, {true, false}},
+        {"held maximized, minimized before placed",
+         wsMaximized,
+         {wsMinimized, wsNormal},
+         {false, false}},
+        {"held maximized, maximized by the user first",
+         wsMaximized,
+         {wsMaximized, wsNormal},
+         {false, false}},
+        {"held normal", wsNormal, {wsNormal}, {false}},
+        {"held minimized", wsMinimized, {wsNormal}, {false}},
+    };
+    for (const Case& C : Cases) {
+        TFormPlacement P(Stored, C.Held);
+        EXPECT_FALSE(P.MaximizeDue(wsNormal)) << C.What << ": before the show";
+        P.Show(136, 39, {&Screen, 1}, WindowSystem("wine"));
+        for (size_t I = 0; I < C.Words.size(); ++I)
+            EXPECT_EQ(P.MaximizeDue(C.Words[I]), C.Due[I]) << C.What << ", word " << I;
+    }
+    // Where the window is mapped maximized there is nothing to wait for.
+    TFormPlacement OnWindows(Stored, wsMaximized);
+    OnWindows.Show(136, 39, {&Screen, 1}, WindowSystem("Windows"));
+    EXPECT_FALSE(OnWindows.MaximizeDue(wsNormal));
+}
+
 TEST(FormPlacement, ShowsAFrameTheUserCanReach) {
     // At least Windows' own minimum, and a pixel of client inside the frame.
     EXPECT_EQ(MinFrameWidth({}), 136);

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr wchar_t FormClassName[] = L"KorvelForm";
+constexpr UINT_PTR PlacedTimer = 1;
 
 struct TMonitorAreas {
     TBounds Monitor;
@@ -65,7 +66,8 @@ void TFormWindow::RegisterClass(HINSTANCE Instance) {
 
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
-      application_(Application) {
+      application_(Application),
+      system_(WindowSystem(UnderWine() ? "wine" : "Windows")) {
     hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
@@ -120,7 +122,9 @@ void TFormWindow::SetNormalBounds(const TBounds& Bounds, UINT ShowCommand) {
     WINDOWPLACEMENT P = Placement();
     const TMonitorAreas Areas = AreasNear(Bounds);
     P.rcNormalPosition =
-        placement::ToRect(placement::ScreenToWorkspace(Bounds, Areas.Monitor, Areas.WorkArea));
+        placement::ToRect(system_.NormalBoundsInWorkArea
+                              ? placement::ScreenToWorkspace(Bounds, Areas.Monitor, Areas.WorkArea)
+                              : Bounds);
     P.showCmd = ShowCommand;
     SetWindowPlacement(hwnd_, &P);
 }
@@ -159,13 +163,21 @@ void TFormWindow::ShowFirstTime() {
     if (auto State = placement::StartupState(Startup.dwFlags, Startup.wShowWindow))
         placement_.SetState(*State);
 
-    const TShowPlan Plan =
-        ShowForm(GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK), Monitors(),
-                 WindowSystem(UnderWine() ? "wine" : "Windows"));
+    const TShowPlan Plan = ShowForm(GetSystemMetrics(SM_CXMINTRACK),
+                                    GetSystemMetrics(SM_CYMINTRACK), Monitors(), system_);
     SetNormalBounds(Plan.Frame, placement::ShowCommand(Plan.MapAs));
-    if (Plan.MaximizeOnceFramed) ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+    if (Plan.MaximizeOnceFramed)
+        SetTimer(hwnd_, PlacedTimer, static_cast<UINT>(SettleTimings.PlacedLimit.count()), nullptr);
     if (!edits_.empty()) SetFocus(edits_.front()->Handle());
     UpdateWindow(hwnd_);
+}
+
+// Posted, not done at once: the window manager's word arrives while wine's
+// X11 driver is still handling its events.
+void TFormWindow::MaximizeOncePlaced() {
+    KillTimer(hwnd_, PlacedTimer);
+    if (placement_.MaximizeDue(ShownWindowState()))
+        PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 }
 
 void TFormWindow::CommitComposition() {
@@ -255,6 +267,17 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
         case WM_WINDOWPOSCHANGED:
             if (placement_.Shown()) KeepNormalBounds();
             break;
+
+        case WM_MOUSEACTIVATE:
+            // Wine's word that the window manager has placed the new window
+            // (its WM_TAKE_FOCUS); after that, a click.
+            MaximizeOncePlaced();
+            break;
+
+        case WM_TIMER:
+            if (W != PlacedTimer) break;
+            MaximizeOncePlaced();
+            return 0;
 
         case WM_CTLCOLORSTATIC:
             // The refusal note in the colour of a warning, on the window's face.

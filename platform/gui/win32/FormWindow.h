@@ -43,10 +43,12 @@ private:
     LRESULT Handle(UINT Msg, WPARAM W, LPARAM L);
     void Rescale();
     void KeepNormalBounds();
+    void MaximizeOncePlaced();
     WINDOWPLACEMENT Placement() const;
     void SetNormalBounds(const TBounds& Bounds, UINT ShowCommand);
 
     TApplication& application_;
+    const TWindowSystem& system_;
     HWND hwnd_ = nullptr;
     std::vector<std::unique_ptr<TChildWindow>> controls_;
     std::vector<TEditWindow*> edits_;

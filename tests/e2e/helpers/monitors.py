@@ -7,9 +7,11 @@ scratch folder. Standard library only; the tools are Xorg and xrandr.
 A layout is a list of monitors, one per output from DUMMY0 on, each
 (width, height, left, top) or None for an output switched off; the first
 monitor switched on is the primary one."""
+import contextlib
 import os
 import re
 import subprocess
+import sys
 
 from . import desktop as d
 
@@ -65,6 +67,7 @@ class MonitorDesktop(d.Desktop):
 
     def __init__(self, wm="openbox", layout=TWO_SIDE_BY_SIDE):
         self.layout = layout
+        self.panel_height = 0
         super().__init__(wm)
         try:
             if wm in CHOOSE_MODES:
@@ -143,14 +146,36 @@ class MonitorDesktop(d.Desktop):
     def wait_taken_up(self):
         """Waits until the window manager has the screen's size of the layout,
         as the desktop's size and, once it publishes one, as its work area
-        (no panels here)."""
+        (less the panel's height at the top while there is one)."""
         width, height = self.size(self.layout)
+        top = self.panel_height
         def taken_up():
             out = self.x("xprop", "-root", "_NET_DESKTOP_GEOMETRY", "_NET_WORKAREA", check=False)
             return (f"_NET_DESKTOP_GEOMETRY(CARDINAL) = {width}, {height}\n" in out
                     and ("_NET_WORKAREA(" not in out
-                         or f"_NET_WORKAREA(CARDINAL) = 0, 0, {width}, {height}" in out))
+                         or f"_NET_WORKAREA(CARDINAL) = 0, {top}, {width}, {height - top}" in out))
         d.wait_for("the window manager to take up the screen's size", taken_up)
+
+    @contextlib.contextmanager
+    def panel(self, height):
+        """A panel height tall along the top of the first monitor (helpers/panel.py),
+        there once the window manager has taken it out of its work area."""
+        process = subprocess.Popen(
+            [sys.executable, "-m", "e2e.helpers.panel", str(height), str(self.layout[0][0])],
+            env=dict(self.env, PYTHONPATH=os.path.dirname(os.path.dirname(os.path.dirname(
+                os.path.abspath(__file__))))), stdout=subprocess.PIPE)
+        try:
+            if process.stdout.readline().strip() != b"holding":
+                raise AssertionError("the panel did not start")
+            self.panel_height = height
+            self.wait_taken_up()
+            yield
+        finally:
+            d.end_process(process)
+            process.stdout.close()
+            self.panel_height = 0
+            if self.wm:
+                self.wait_taken_up()
 
     def monitors(self):
         """The monitors switched on, as (left, top, width, height)."""

@@ -65,6 +65,13 @@ public:
     // normal bounds.
     std::optional<TBounds> Changed(const TBounds& Frame, TWindowState State, bool Dragging);
 
+    // A window mapped normal to be maximized once placed (the show plan's
+    // MaximizeOnceFramed), for a backend that learns by an event that the
+    // window manager has placed it, or that the wait for it is over: whether
+    // to maximize it now, in state Now. True once, and never for a window the
+    // user has minimized or maximized meanwhile.
+    bool MaximizeDue(TWindowState Now);
+
     // The window has gone: its last bounds and state are held again.
     void Hidden(const TBounds& Frame, TWindowState State);
 
@@ -73,5 +80,6 @@ private:
     TWindowState state_ = wsNormal;
     bool shown_ = false;
     TBounds normal_;
-    bool leftNormal_ = false;  // maximized or minimized since normal_ was seen
+    bool leftNormal_ = false;   // maximized or minimized since normal_ was seen
+    bool maximizeDue_ = false;  // mapped normal, to be maximized once placed
 };

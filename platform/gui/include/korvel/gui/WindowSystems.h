@@ -19,6 +19,11 @@ struct TWindowSystem {
     // window placed again until it settles; elsewhere the system itself puts
     // the frame where it was asked to be.
     bool SettlesFrame;
+    // Whether the bounds a maximized or minimized window returns to are given
+    // relative to its monitor's work area, as Windows' window placement
+    // documents them ("workspace coordinates"), rather than to the screen.
+    // They differ where a taskbar or panel sits at the top or left.
+    bool NormalBoundsInWorkArea = false;
 };
 
 // The row of Name: "Windows", "wine" (its X11 driver), "X11" (any X window
@@ -40,6 +45,11 @@ struct TSettleTimings {
     // A window to be maximized waits at most this long for its frame to be
     // exact (no window manager, or one that keeps it elsewhere).
     std::chrono::milliseconds MaximizeLimit{500};
+    // The same wait where the frame cannot be seen and only the window
+    // manager's offer of the focus tells that it has placed the window
+    // (wine): the offer comes within tens of milliseconds, some hundreds on a
+    // busy machine.
+    std::chrono::milliseconds PlacedLimit{2000};
     // How long a window manager is given to answer the request for its
     // frame's extents before the map. Those that answer do so within a few
     // tens of milliseconds; a missed answer costs a second placement a moment
