@@ -7,9 +7,15 @@ void Host::WriteFileFrom(const Text& Path, ByteSource& Source) {
     WriteFile(Path, Bytes);
 }
 
-std::optional<FileBytes> Host::ReadFileIfExists(const Text& Path) {
+std::optional<std::string> Host::ReadFileIfExists(const Text& Path) {
     if (!FileExists(Path)) return std::nullopt;
-    return FileBytes::Copy(ReadFile(Path));
+    return ReadFile(Path);
+}
+
+std::optional<FileBytes> Host::ReadFileBytesIfExists(const Text& Path) {
+    std::optional<std::string> Bytes = ReadFileIfExists(Path);
+    if (!Bytes) return std::nullopt;
+    return FileBytes::Copy(*Bytes);
 }
 
 std::string Host::ExecutableHostPath() {

@@ -60,7 +60,13 @@ std::string PosixHost::ReadFile(const Text& Path) {
     return std::string(ReadOpen(F.Get(), St, Path).View());
 }
 
-std::optional<FileBytes> PosixHost::ReadFileIfExists(const Text& Path) {
+std::optional<std::string> PosixHost::ReadFileIfExists(const Text& Path) {
+    std::optional<FileBytes> Bytes = ReadFileBytesIfExists(Path);
+    if (!Bytes) return std::nullopt;
+    return std::string(Bytes->View());
+}
+
+std::optional<FileBytes> PosixHost::ReadFileBytesIfExists(const Text& Path) {
     const std::string Native = ToHostPath(Path);
     // One open answers whether there is a file and gives it, where asking first would cost a
     // stat of its own. O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a

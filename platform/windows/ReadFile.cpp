@@ -58,7 +58,13 @@ std::string WindowsHost::ReadFile(const Text& Path) {
     return std::string(ReadWhole(Path).View());
 }
 
-std::optional<FileBytes> WindowsHost::ReadFileIfExists(const Text& Path) {
+std::optional<std::string> WindowsHost::ReadFileIfExists(const Text& Path) {
+    std::optional<FileBytes> Bytes = ReadFileBytesIfExists(Path);
+    if (!Bytes) return std::nullopt;
+    return std::string(Bytes->View());
+}
+
+std::optional<FileBytes> WindowsHost::ReadFileBytesIfExists(const Text& Path) {
     if (!FileExists(Path)) return std::nullopt;
     return ReadWhole(Path);
 }

@@ -44,9 +44,15 @@ public:
     // Every byte of the file when Path names an existing file; nothing when
     // it names nothing, or a directory, as FileExists would say. Throws
     // EFOpenError when the file exists but cannot be opened or read. This one
-    // asks FileExists and then ReadFile, and copies the bytes; a host that can
-    // learn both from one open does so, and reads straight into the block.
-    virtual std::optional<FileBytes> ReadFileIfExists(const Text& Path);
+    // asks FileExists and then ReadFile; a host that can learn both from one
+    // open does so.
+    virtual std::optional<std::string> ReadFileIfExists(const Text& Path);
+
+    // The same, in a block of the file's size that a host can read straight
+    // into, never zero-filled first; the settings component loads through
+    // this one. This one copies what ReadFileIfExists gives, so a host that
+    // has only that still serves.
+    virtual std::optional<FileBytes> ReadFileBytesIfExists(const Text& Path);
 
     // Makes the file hold exactly Bytes, atomically: a reader sees the former
     // contents or the new ones, never a mixture, and on any failure the former
