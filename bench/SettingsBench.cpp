@@ -13,6 +13,7 @@
 // that one sample lasts long enough to time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 #include "ColdStores.h"
@@ -194,63 +196,80 @@ long MeasurePeakMemory(std::size_t LibraryIndex, const std::string& File) {
 }
 
 // Loads in a fresh process: the first load, the one a program pays, and the loads after it in the
-// same process, each by a new store (the one before destroyed first), in seconds on one line.
+// same process, each by a new store (the one before destroyed first); then warm loads, into memory
+// that earlier loads already touched: the heap is told to keep every block it frees (no block of
+// its own mapping, nothing given back to the system), one load fills it, and each load after it
+// finds its buffers in pages already there. In seconds, on one line: the loads, then the warm ones.
 constexpr int LoadsPerProcess = 4;
+constexpr int WarmLoadsPerProcess = 3;
 
 int LoadsChild(std::size_t LibraryIndex, const std::string& File) {
     const Library& Lib = Libraries().at(LibraryIndex);
-    for (int K = 0; K < LoadsPerProcess; ++K) {
+    auto TimedLoad = [&] {
         const auto Start = std::chrono::steady_clock::now();
         auto S = Lib.Make();
         S->Load(File);
         std::printf(
             "%.9f ",
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
+    };
+    for (int K = 0; K < LoadsPerProcess; ++K) TimedLoad();
+    ::mallopt(M_MMAP_MAX, 0);
+    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    Lib.Make()->Load(File);
+    for (int K = 0; K < WarmLoadsPerProcess; ++K) TimedLoad();
     std::printf("\n");
     return 0;
 }
 
-// Medians over Processes fresh processes of the first load and of the loads after it.
-std::pair<double, double> MeasureFreshLoads(std::size_t LibraryIndex, const std::string& File,
-                                            int Processes) {
+struct FreshLoads {
+    double First = -1, Later = -1, Warm = -1;  // medians, in seconds; -1: failed
+};
+
+// Medians over Processes fresh processes of the first load, of the loads after it, and of the
+// warm loads.
+FreshLoads MeasureFreshLoads(std::size_t LibraryIndex, const std::string& File, int Processes) {
     const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string Command =
         "'" + Self + "' --loads " + std::to_string(LibraryIndex) + " '" + File + "'";
-    std::vector<double> First, Later;
+    std::vector<double> First, Later, Warm;
     for (int P = 0; P < Processes; ++P) {
         FILE* Child = ::popen(Command.c_str(), "r");
-        if (!Child) return {-1, -1};
+        if (!Child) return {};
         double T;
-        for (int K = 0; K < LoadsPerProcess && std::fscanf(Child, "%lf", &T) == 1; ++K)
-            (K == 0 ? First : Later).push_back(T);
-        if (::pclose(Child) != 0 || First.empty() || Later.empty()) return {-1, -1};
+        for (int K = 0;
+             K < LoadsPerProcess + WarmLoadsPerProcess && std::fscanf(Child, "%lf", &T) == 1; ++K)
+            (K == 0 ? First : K < LoadsPerProcess ? Later : Warm).push_back(T);
+        if (::pclose(Child) != 0 || First.empty() || Later.empty() || Warm.empty()) return {};
     }
     auto Median = [](std::vector<double> V) {
         std::sort(V.begin(), V.end());
         return V[V.size() / 2];
     };
-    return {Median(First), Median(Later)};
+    return {Median(First), Median(Later), Median(Warm)};
 }
 
 std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Processes) {
-    std::string Out =
-        "\nLoads of the " + std::to_string(Lines) +
-        "-line file in a fresh process: the first load, the one a program pays "
-        "(its buffers touched for the first time), and the loads after it in the "
-        "same process (a new store each); medians over " +
-        std::to_string(Processes) +
-        " processes.\n\n"
-        "| library | first load | later loads | first / later |\n|---|---:|---:|---:|\n";
+    std::string Out = "\nLoads of the " + std::to_string(Lines) +
+                      "-line file in a fresh process: the first load, the one a program pays "
+                      "(its buffers touched for the first time), the loads after it in the "
+                      "same process (a new store each), and warm loads (the heap keeping what "
+                      "the loads before freed, so that the buffers' pages are already there); "
+                      "medians over " +
+                      std::to_string(Processes) +
+                      " processes.\n\n"
+                      "| library | first load | later loads | warm load | first / warm |\n"
+                      "|---|---:|---:|---:|---:|\n";
     const std::vector<Library>& Libs = Libraries();
     for (std::size_t L = 0; L < Libs.size(); ++L) {
-        const auto [First, Later] = MeasureFreshLoads(L, File, Processes);
-        char Row[160];
-        if (First < 0)
-            std::snprintf(Row, sizeof Row, "| %s | failed | | |\n", Libs[L].Name);
+        const FreshLoads F = MeasureFreshLoads(L, File, Processes);
+        char Row[200];
+        if (F.First < 0)
+            std::snprintf(Row, sizeof Row, "| %s | failed | | | |\n", Libs[L].Name);
         else
-            std::snprintf(Row, sizeof Row, "| %s | %.1f ms | %.1f ms | ×%.2f |\n", Libs[L].Name,
-                          First * 1e3, Later * 1e3, First / Later);
+            std::snprintf(Row, sizeof Row, "| %s | %.1f ms | %.1f ms | %.1f ms | ×%.2f |\n",
+                          Libs[L].Name, F.First * 1e3, F.Later * 1e3, F.Warm * 1e3,
+                          F.First / F.Warm);
         Out += Row;
     }
     return Out;

@@ -19,8 +19,8 @@ public:
 
     bool FileExists(const Text& Path) override { return Host::Default().FileExists(Path); }
     std::string ReadFile(const Text& Path) override { return Host::Default().ReadFile(Path); }
-    std::optional<std::string> ReadFileIfExists(const Text& Path) override {
-        return Host::Default().ReadFileIfExists(Path);
+    std::optional<FileBytes> ReadFileBytesIfExists(const Text& Path) override {
+        return Host::Default().ReadFileBytesIfExists(Path);
     }
     Text ExecutablePath() override { return Host::Default().ExecutablePath(); }
 

@@ -12,6 +12,12 @@ std::optional<std::string> Host::ReadFileIfExists(const Text& Path) {
     return ReadFile(Path);
 }
 
+std::optional<FileBytes> Host::ReadFileBytesIfExists(const Text& Path) {
+    std::optional<std::string> Bytes = ReadFileIfExists(Path);
+    if (!Bytes) return std::nullopt;
+    return FileBytes::Copy(*Bytes);
+}
+
 std::string Host::ExecutableHostPath() {
     return std::string();
 }

@@ -4,11 +4,12 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 
-#include "LargePages.h"
 #include "NameFold.h"
 #include "Prefetch.h"
 #include "Words.h"
+#include "korvel/platform/LargePages.h"
 
 namespace {
 
@@ -71,12 +72,17 @@ std::string_view LineList::Line(int Index) const noexcept {
 }
 
 std::string_view LineList::BytesOf(const Ref& R) const noexcept {
-    const std::string& Arena = R.InAdded ? added_ : loaded_;
-    return std::string_view(Arena.data() + R.Offset, R.Length);
+    return std::string_view(ArenaOf(R.InAdded).data() + R.Offset, LengthOf(R));
+}
+
+std::size_t LineList::MeasureLong(const Ref& R) const noexcept {
+    const std::string_view Arena = ArenaOf(R.InAdded);
+    const std::size_t End = Arena.find_first_of(std::string_view("\r\n\0", 3), R.Offset + Long);
+    return (End == std::string_view::npos ? Arena.size() : End) - R.Offset;
 }
 
 bool LineList::NamedAt(Slot S, std::string_view Name) const noexcept {
-    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::string_view Arena = ArenaOf(S & InAddedBit);
     const std::size_t Offset = (S & PlaceBits) >> 3;
     // An entry's name is followed by its '='; a name that would run past the
     // arena cannot be the one asked for.
@@ -85,13 +91,12 @@ bool LineList::NamedAt(Slot S, std::string_view Name) const noexcept {
 }
 
 std::string_view LineList::NameAt(Slot S) const noexcept {
-    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
-    const std::string_view Rest = std::string_view(Arena).substr((S & PlaceBits) >> 3);
+    const std::string_view Rest = ArenaOf(S & InAddedBit).substr((S & PlaceBits) >> 3);
     return Rest.substr(0, Rest.find('='));
 }
 
 std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept {
-    const std::string& Arena = S & InAddedBit ? added_ : loaded_;
+    const std::string_view Arena = ArenaOf(S & InAddedBit);
     const char* const From = Arena.data() + ((S & PlaceBits) >> 3) + NameSize + 1;
     const char* const End = Arena.data() + Arena.size();
     // Words with no byte below 0x0E hold no CR, LF or NUL; the word that has one is looked at
@@ -107,20 +112,22 @@ std::string_view LineList::ValueAt(Slot S, std::size_t NameSize) const noexcept 
 }
 
 LineList::Ref LineList::Store(std::string_view S) {
-    Ref R{added_.size(), 1, S.size()};
+    if (added_.size() >= ArenaLimit) throw std::bad_alloc();
+    const Ref R = MakeRef(added_.size(), true, S.size());
     added_.append(S).push_back('\n');
     return R;
 }
 
 LineList::Ref LineList::Store(std::string_view Name, std::string_view Value) {
-    Ref R{added_.size(), 1, Name.size() + 1 + Value.size()};
+    if (added_.size() >= ArenaLimit) throw std::bad_alloc();
+    const Ref R = MakeRef(added_.size(), true, Name.size() + 1 + Value.size());
     added_.append(Name).append(1, '=').append(Value).push_back('\n');
     return R;
 }
 
 void LineList::Forget(const Ref& R) noexcept {
     // Bytes in loaded_ stay until the next Assign; they are bounded by the file's size.
-    if (R.InAdded) addedGarbage_ += R.Length + 1;
+    if (R.InAdded) addedGarbage_ += LengthOf(R) + 1;
 }
 
 void LineList::CompactAdded() {
@@ -130,7 +137,7 @@ void LineList::CompactAdded() {
     for (Ref& R : refs_) {
         if (!R.InAdded || R.Length == Hole) continue;
         const std::size_t Offset = Live.size();
-        Live.append(added_, R.Offset, R.Length + 1);
+        Live.append(added_, R.Offset, LengthOf(R) + 1);
         R.Offset = Offset;
     }
     added_ = std::move(Live);
@@ -226,7 +233,8 @@ void LineList::Delete(int Index) {
     CompactAdded();
 }
 
-void LineList::Assign(std::string&& Bytes) {
+void LineList::Assign(FileBytes&& Bytes) {
+    if (Bytes.Size() >= ArenaLimit) throw std::bad_alloc();
     loaded_ = std::move(Bytes);
     added_.clear();
     addedGarbage_ = 0;
@@ -238,24 +246,23 @@ void LineList::Assign(std::string&& Bytes) {
     base_ = 0;
     used_ = 0;
 
-    const char* const Begin = loaded_.data();
-    const char* End = Begin + loaded_.size();
+    const char* const Begin = loaded_.Data();
+    const char* End = Begin + loaded_.Size();
     // Room for every line at once, judged from the lines of the first 64 KiB: growing the list
     // step by step would copy it and touch fresh memory several times over. A file whose later
     // lines are shorter still reads right; its list just grows as it goes. The guess is capped
     // at one line per 16 bytes, so that a file that opens with a run of empty lines cannot ask
     // for many times its own size.
-    const std::size_t Sample = std::min<std::size_t>(loaded_.size(), 64 * 1024);
+    const std::size_t Sample = std::min<std::size_t>(loaded_.Size(), 64 * 1024);
     if (Sample > 0) {
         const std::size_t Expected =
-            std::min(CountLf(Begin, Begin + Sample) * loaded_.size() / Sample * 9 / 8,
-                     loaded_.size() / 16) +
+            std::min(CountLf(Begin, Begin + Sample) * loaded_.Size() / Sample * 9 / 8,
+                     loaded_.Size() / 16) +
             1;
         if (Expected > refs_.capacity()) {
-            // A new block, so that the hint comes before its pages are first written.
-            refs_ = std::vector<Ref>();
+            // A new block (of large pages, when it is large), before its pages are first written.
+            refs_ = decltype(refs_)();
             refs_.reserve(Expected);
-            AdviseLargePages(refs_.data(), Expected * sizeof(Ref));
         }
     }
 
@@ -272,7 +279,7 @@ void LineList::Assign(std::string&& Bytes) {
             return true;
         }
         refs_.push_back(
-            Ref{static_cast<std::uint64_t>(At - Begin), 0, static_cast<std::uint64_t>(Q - At)});
+            MakeRef(static_cast<std::size_t>(At - Begin), false, static_cast<std::size_t>(Q - At)));
         At = Q + 1;
         LfOfCrLf = *Q == '\r' ? Q + 1 : nullptr;
         return true;
@@ -288,14 +295,14 @@ void LineList::Assign(std::string&& Bytes) {
     for (; Going && P < End; ++P)
         if (*P == '\r' || *P == '\n' || *P == '\0') Going = Take(P);
     if (At < End)
-        refs_.push_back(
-            Ref{static_cast<std::uint64_t>(At - Begin), 0, static_cast<std::uint64_t>(End - At)});
+        refs_.push_back(MakeRef(static_cast<std::size_t>(At - Begin), false,
+                                static_cast<std::size_t>(End - At)));
 }
 
 std::string LineList::Serialize() const {
     Settle();
     std::size_t Size = 0;
-    for (const Ref& R : refs_) Size += R.Length + 2;
+    for (const Ref& R : refs_) Size += LengthOf(R) + 2;
     std::string Out;
     Out.reserve(Size);
     SerializeInto(0, Out, Size);
@@ -463,8 +470,8 @@ int LineList::Scan(std::string_view Name) const noexcept {
     const std::uint64_t Key = namefold::TailKey(Name);
     for (std::size_t I = 0; I < refs_.size(); ++I) {
         const Ref& R = refs_[I];
-        if (R.Length <= Size || R.Length == Hole) continue;
-        const char* const L = (R.InAdded ? added_ : loaded_).data() + R.Offset;
+        if (R.Length == Hole || LengthOf(R) <= Size) continue;
+        const char* const L = ArenaOf(R.InAdded).data() + R.Offset;
         if (L[Size] != '=') continue;
         if (Key != 0 && namefold::FoldAsciiWord(words::Load(L + Size - 8)) != Key) continue;
         if (namefold::NamesEqual(std::string_view(L, Size), Name)) return static_cast<int>(I);
@@ -474,7 +481,7 @@ int LineList::Scan(std::string_view Name) const noexcept {
 
 bool LineList::UseIndex() const {
     if (Indexed()) return true;
-    if (Count() <= ScanLimit || loaded_.size() >= MaxArena || added_.size() >= MaxArena)
+    if (Count() <= ScanLimit || loaded_.Size() >= MaxArena || added_.size() >= MaxArena)
         return false;
     // Another thread's lookup may be building it: the first to take the lock builds, the others
     // find it built.
@@ -510,7 +517,7 @@ std::string_view LineList::Value(std::string_view Name) const {
     if (At == NoSlot) return std::string_view();
     const std::string_view Found = ValueAt(slots_[At], Name.size());
     if (slots_.size() >= FetchAheadFrom) {
-        const std::string& Arena = slots_[At] & InAddedBit ? added_ : loaded_;
+        const std::string_view Arena = ArenaOf(slots_[At] & InAddedBit);
         FetchSlotAhead(Found.data() + Found.size(), Arena.data() + Arena.size());
     }
     return Found;
@@ -550,17 +557,16 @@ void LineList::SetValue(std::string_view Name, std::string_view Value) {
         if (At != NoSlot) {
             const Slot S = slots_[At];
             if (!Value.empty() && ValueAt(S, Name.size()).size() == Value.size())
-                return Overwrite(
-                    (S & InAddedBit ? added_ : loaded_).data() + ((S & PlaceBits) >> 3), Name,
-                    Value);
+                return Overwrite(WritableArena(S & InAddedBit) + ((S & PlaceBits) >> 3), Name,
+                                 Value);
             I = LineOf(At);
         }
     } else {
         I = Scan(Name);
         if (I >= 0 && !Value.empty()) {
             const Ref& R = refs_[static_cast<std::size_t>(I)];
-            if (R.Length == Name.size() + 1 + Value.size())
-                return Overwrite((R.InAdded ? added_ : loaded_).data() + R.Offset, Name, Value);
+            if (LengthOf(R) == Name.size() + 1 + Value.size())
+                return Overwrite(WritableArena(R.InAdded) + R.Offset, Name, Value);
         }
     }
     if (Value.empty()) {

@@ -20,6 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "korvel/platform/FileBytes.h"
+#include "korvel/platform/LargeBlocks.h"
+
 class LineList {
 public:
     // Lists of at most this many lines are searched line by line: a scan of a
@@ -44,7 +47,7 @@ public:
     // a line ends at CR LF, a lone CR or a lone LF; a last line without an end
     // still counts and a final line end adds no empty line; LF CR is two ends;
     // reading stops at the first NUL byte. Takes Bytes over without copying.
-    void Assign(std::string&& Bytes);
+    void Assign(FileBytes&& Bytes);
 
     // The file's bytes: every line followed by CR LF.
     std::string Serialize() const;
@@ -63,13 +66,30 @@ public:
     void SetValue(std::string_view Name, std::string_view Value);
 
 private:
-    // Where a line's bytes lie: in loaded_ (the file as read) or in added_.
+    // Where a line's bytes lie: in loaded_ (the file as read) or in added_. A word a line, so
+    // that a load writes and first touches as little as it can beside the file's bytes. Every
+    // line's bytes are followed by a line end, a NUL or the end of its arena (see ValueAt), so a
+    // line too long for its length to fit is measured by finding that end.
     struct Ref {
-        std::uint64_t Offset : 63;
+        std::uint64_t Offset : 40;
         std::uint64_t InAdded : 1;
-        std::uint64_t Length;  // Hole: a line removed by name, not yet closed up
+        std::uint64_t Length : 23;  // Long: at least that long, measured; Hole: a line removed
+                                    // by name, not yet closed up
     };
-    static constexpr std::uint64_t Hole = ~std::uint64_t{0};
+    static_assert(sizeof(Ref) == 8);
+    static constexpr std::uint64_t Hole = (std::uint64_t{1} << 23) - 1;
+    static constexpr std::uint64_t Long = Hole - 1;
+    // Arenas of this many bytes are more than a line's place can tell. (No memory holds one.)
+    static constexpr std::uint64_t ArenaLimit = std::uint64_t{1} << 40;
+    // Offset must be below ArenaLimit.
+    static Ref MakeRef(std::size_t Offset, bool InAdded, std::size_t Length) noexcept {
+        return Ref{Offset, InAdded, Length < Long ? Length : Long};
+    }
+    // The length of line R (not a hole).
+    std::size_t LengthOf(const Ref& R) const noexcept {
+        return R.Length < Long ? static_cast<std::size_t>(R.Length) : MeasureLong(R);
+    }
+    std::size_t MeasureLong(const Ref& R) const noexcept;
 
     // One slot of the name index, a word: the first entry of a name. Its
     // place leads straight to the line's bytes, so that a lookup reads the
@@ -106,6 +126,10 @@ private:
     // of its arena, so the value ends where the first of those is.
     std::string_view ValueAt(Slot S, std::size_t NameSize) const noexcept;
     std::string_view BytesOf(const Ref& R) const noexcept;
+    std::string_view ArenaOf(bool InAdded) const noexcept {
+        return InAdded ? std::string_view(added_) : loaded_.View();
+    }
+    char* WritableArena(bool InAdded) noexcept { return InAdded ? added_.data() : loaded_.Data(); }
     // Writes Name=Value over the line at Line, an entry of that name whose value has Value's
     // length.
     static void Overwrite(char* Line, std::string_view Name, std::string_view Value) noexcept;
@@ -151,10 +175,11 @@ private:
     std::int32_t LineOf(std::size_t At) const noexcept { return lines_[At] + base_; }
     void SetLine(std::size_t At, std::int32_t L) const noexcept { lines_[At] = L - base_; }
 
-    std::string loaded_;
+    FileBytes loaded_;
     std::string added_;
     std::size_t addedGarbage_ = 0;
-    mutable std::vector<Ref> refs_;
+    // One block for every line of a loaded file, written once from start to end.
+    mutable std::vector<Ref, largeblocks::Allocator<Ref>> refs_;
     // Positions in refs_ of the holes: removals by name only mark their line,
     // so that removing many entries costs no more than finding them, and the
     // next use of line numbers closes every hole in one pass.

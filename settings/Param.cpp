@@ -111,7 +111,7 @@ Text TParameter::CheckedSettingsPath() const {
 
 void TParameter::Load() {
     if (dir_.empty() || fileName_.empty()) return;
-    std::optional<std::string> Bytes = host_.ReadFileIfExists(CheckedSettingsPath());
+    std::optional<FileBytes> Bytes = host_.ReadFileBytesIfExists(CheckedSettingsPath());
     if (Bytes) lines_->Assign(std::move(*Bytes));
 }
 

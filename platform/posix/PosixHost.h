@@ -14,6 +14,7 @@ public:
     bool FileExists(const Text& Path) override;
     std::string ReadFile(const Text& Path) override;
     std::optional<std::string> ReadFileIfExists(const Text& Path) override;
+    std::optional<FileBytes> ReadFileBytesIfExists(const Text& Path) override;
     void WriteFile(const Text& Path, std::string_view Bytes) override;
     void WriteFileFrom(const Text& Path, ByteSource& Source) override;
     Text ExecutablePath() override;

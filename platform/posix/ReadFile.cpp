@@ -1,11 +1,9 @@
 // Reading a settings file whole: one open that says whether there is a file,
 // its size from the open descriptor, and reads to its end.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,50 +15,33 @@ namespace posix {
 
 namespace {
 
-// Asks for a large buffer not yet touched to be backed by 2 MiB pages: touching
-// it then costs a few page faults instead of one per 4 KiB, which on a large
-// settings file is about half the time of reading it. Only a hint; small
-// buffers are left alone.
-void AdviseHugePages(char* Data, size_t Size) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t Huge = uintptr_t{2} << 20;
-    if (Size < 4 * Huge) return;
-    const uintptr_t From = (reinterpret_cast<uintptr_t>(Data) + Huge - 1) & ~(Huge - 1);
-    const uintptr_t To = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(Huge - 1);
-    if (To > From) ::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);
-#else
-    (void)Data;
-    (void)Size;
-#endif
-}
-
-// Reads the regular file open as F, whose fstat gave St, to its end. The buffer
-// holds one byte more than the size, so that a read that comes back with
-// exactly the size shows the end without a second read that returns nothing; a file that grew
-// meanwhile is read on through a small probe, so that a file that did not grow
-// is never copied into a larger buffer.
-std::string ReadOpen(int F, const struct stat& St, const Text& Path) {
-    std::string Bytes;
-    Bytes.reserve(static_cast<size_t>(St.st_size) + 1);
-    AdviseHugePages(Bytes.data(), Bytes.capacity());
-    Bytes.resize(static_cast<size_t>(St.st_size) + 1);
-    size_t Have = 0;
+// Reads the regular file open as F, whose fstat gave St, to its end, straight into a block sized
+// from St (never zero-filled first). The read asks for one byte more than the size, so that one
+// that comes back with exactly the size shows the end without a second read that returns nothing;
+// a file that grew meanwhile is read on through a small probe, so that a file that did not grow
+// is never copied into a larger block.
+FileBytes ReadOpen(int F, const struct stat& St, const Text& Path) {
+    const size_t Expected = static_cast<size_t>(St.st_size);
+    const size_t First = Expected + 1;
+    FileBytes Bytes(First);
     for (;;) {
         char Probe[4096];
-        const bool Full = Have == Bytes.size();
-        char* Into = Full ? Probe : Bytes.data() + Have;
-        const size_t Room = Full ? sizeof Probe : Bytes.size() - Have;
+        const size_t Have = Bytes.Size();
+        const bool Full = Have >= First;
+        char* Into = Full ? Probe : Bytes.Data() + Have;
+        const size_t Room = Full ? sizeof Probe : First - Have;
         ssize_t N = SystemCalls().Read(F, Into, Room);
         if (N < 0 && errno == EINTR) continue;
         if (N < 0) throw EFOpenError::CannotOpen(Path);
         if (N == 0) break;
-        if (Full) Bytes.append(Probe, static_cast<size_t>(N));
-        Have += static_cast<size_t>(N);
+        if (Full)
+            Bytes.Append(Probe, static_cast<size_t>(N));
+        else
+            Bytes.SetSize(Have + static_cast<size_t>(N));
         // Short of the room, with every byte fstat counted: the end. A read that stops short of
         // those bytes reads on, so that a failure part-way is reported, never taken for the end.
-        if (static_cast<size_t>(N) < Room && Have == static_cast<size_t>(St.st_size)) break;
+        if (static_cast<size_t>(N) < Room && Bytes.Size() == Expected) break;
     }
-    Bytes.resize(Have);
     return Bytes;
 }
 
@@ -76,10 +57,16 @@ std::string PosixHost::ReadFile(const Text& Path) {
     struct stat St;
     if (F.Get() < 0 || ::fstat(F.Get(), &St) != 0 || !S_ISREG(St.st_mode))
         throw EFOpenError::CannotOpen(Path);
-    return ReadOpen(F.Get(), St, Path);
+    return std::string(ReadOpen(F.Get(), St, Path).View());
 }
 
 std::optional<std::string> PosixHost::ReadFileIfExists(const Text& Path) {
+    std::optional<FileBytes> Bytes = ReadFileBytesIfExists(Path);
+    if (!Bytes) return std::nullopt;
+    return std::string(Bytes->View());
+}
+
+std::optional<FileBytes> PosixHost::ReadFileBytesIfExists(const Text& Path) {
     const std::string Native = ToHostPath(Path);
     // One open answers whether there is a file and gives it, where asking first would cost a
     // stat of its own. O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a

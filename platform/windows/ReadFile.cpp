@@ -1,6 +1,7 @@
 // Reading a settings file whole, sharing it with readers only meanwhile.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "WindowsFiles.h"
@@ -14,7 +15,10 @@ bool WindowsHost::FileExists(const Text& Path) {
     return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string WindowsHost::ReadFile(const Text& Path) {
+namespace {
+
+// Every byte of the file at Path, read straight into a block sized from the file.
+FileBytes ReadWhole(const Text& Path) {
     const std::wstring Native = ToHostPath(Path);
     // Other programs may read meanwhile; none may write.
     HeldFileWait Wait;
@@ -28,19 +32,41 @@ std::string WindowsHost::ReadFile(const Text& Path) {
         static_cast<unsigned long long>(Size.QuadPart) > SIZE_MAX / 2)
         throw EFOpenError::CannotOpen(Path);
     // Sized from the file, then read to the end in case it grew meanwhile.
-    std::string Bytes(static_cast<size_t>(Size.QuadPart), '\0');
-    size_t Have = 0;
+    const size_t Expected = static_cast<size_t>(Size.QuadPart);
+    FileBytes Bytes(Expected);
     for (;;) {
-        if (Have == Bytes.size()) Bytes.resize(Bytes.size() + 4096);
-        const DWORD Room = static_cast<DWORD>(std::min<size_t>(Bytes.size() - Have, 1u << 30));
+        char Probe[4096];
+        const size_t Have = Bytes.Size();
+        const bool Full = Have >= Expected;
+        char* Into = Full ? Probe : Bytes.Data() + Have;
+        const DWORD Room = Full ? DWORD{sizeof Probe}
+                                : static_cast<DWORD>(std::min<size_t>(Expected - Have, 1u << 30));
         DWORD Done = 0;
-        if (!SystemCalls().Read(F.Get(), Bytes.data() + Have, Room, &Done))
-            throw EFOpenError::CannotOpen(Path);
+        if (!SystemCalls().Read(F.Get(), Into, Room, &Done)) throw EFOpenError::CannotOpen(Path);
         if (Done == 0) break;
-        Have += Done;
+        if (Full)
+            Bytes.Append(Probe, Done);
+        else
+            Bytes.SetSize(Have + Done);
     }
-    Bytes.resize(Have);
     return Bytes;
+}
+
+}  // namespace
+
+std::string WindowsHost::ReadFile(const Text& Path) {
+    return std::string(ReadWhole(Path).View());
+}
+
+std::optional<std::string> WindowsHost::ReadFileIfExists(const Text& Path) {
+    std::optional<FileBytes> Bytes = ReadFileBytesIfExists(Path);
+    if (!Bytes) return std::nullopt;
+    return std::string(Bytes->View());
+}
+
+std::optional<FileBytes> WindowsHost::ReadFileBytesIfExists(const Text& Path) {
+    if (!FileExists(Path)) return std::nullopt;
+    return ReadWhole(Path);
 }
 
 }  // namespace windows

@@ -20,7 +20,7 @@ Lines LinesOf(const LineList& L) {
 
 LineList Read(std::string Bytes) {
     LineList L;
-    L.Assign(std::move(Bytes));
+    L.Assign(FileBytes::Copy(Bytes));
     return L;
 }
 
@@ -55,6 +55,51 @@ TEST(LineListTest, ReadingRules) {
     for (const Case& C : Cases) {
         LineList L = Read(C.Bytes);
         EXPECT_EQ(LinesOf(L), C.Expected) << testing::PrintToString(C.Bytes);
+    }
+}
+
+// A line longer than 8 MiB keeps no length of its own: it is measured to its end, whatever ends
+// it, whether it was read or added, looked up in a short list or a long one.
+TEST(LineListTest, LinesLongerThanALengthCanHoldReadWhole) {
+    using namespace std::string_literals;
+    const std::string Value((std::size_t{8} << 20) + 3, 'v');
+    const std::string Long = "Name=" + Value;
+    const std::string Other(Value.size(), 'w');
+    const struct {
+        const char* Name;
+        std::string After;  // what follows the long line in the file
+        Lines Expected;
+    } Cases[] = {
+        {"CR LF", "\r\nb=2\r\n", {Long, "b=2"}},
+        {"LF", "\nb=2", {Long, "b=2"}},
+        {"CR", "\rb=2\r", {Long, "b=2"}},
+        {"NUL", "\0b=2\r\n"s, {Long}},
+        {"end of file", "", {Long}},
+    };
+    for (const auto& C : Cases) {
+        for (const int Extra : {0, 20}) {  // a short list, scanned, and a long one, indexed
+            std::string File;
+            Lines Expected;
+            for (int K = 0; K < Extra; ++K) {
+                File += "k" + std::to_string(K) + "=x\r\n";
+                Expected.push_back("k" + std::to_string(K) + "=x");
+            }
+            File += Long + C.After;
+            Expected.insert(Expected.end(), C.Expected.begin(), C.Expected.end());
+            LineList L = Read(File);
+            // Compared whole, but not printed whole.
+            EXPECT_TRUE(LinesOf(L) == Expected) << C.Name << " " << Extra;
+            EXPECT_TRUE(L.Value("NAME") == Value) << C.Name << " " << Extra;
+            L.SetValue("Name", Other);  // the same length: written over in place
+            EXPECT_TRUE(L.Value("Name") == Other) << C.Name << " " << Extra;
+            L.Append(Long);
+            EXPECT_TRUE(L.Line(L.Count() - 1) == Long) << C.Name << " " << Extra;
+            L.Delete(Extra);
+            Expected.erase(Expected.begin() + Extra);
+            Expected.push_back(Long);
+            EXPECT_TRUE(LinesOf(L) == Expected) << C.Name << " " << Extra;
+            EXPECT_TRUE(L.Value("Name") == Value) << C.Name << " " << Extra;
+        }
     }
 }
 

@@ -126,7 +126,7 @@ TEST(RandomTextTest, ReadsAsTheRulesSay) {
         std::string Bytes(Random() % 80, 'x');
         for (char& C : Bytes) C = Random() % 4 ? 'x' : Alphabet[Random() % sizeof Alphabet];
         LineList L;
-        L.Assign(std::string(Bytes));
+        L.Assign(FileBytes::Copy(Bytes));
         model::Lines Got;
         for (int I = 0; I < L.Count(); ++I) Got.emplace_back(L.Line(I));
         ASSERT_EQ(Got, model::ReadLines(Bytes)) << testing::PrintToString(Bytes);

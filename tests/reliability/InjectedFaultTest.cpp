@@ -459,6 +459,58 @@ TEST_F(InjectedFaultTest, ALoadOpensOnceAndReadsOnce) {
     }
 }
 
+// The file is written over in place between the load's fstat and its first read: the load reads
+// what the file holds by then, whether it grew (by less than the byte the read asks for beyond the
+// size, by more, or past a block of large pages) or shrank, and never what it held before.
+std::string PathChanged;
+std::string ChangedTo;
+ssize_t ReadAfterAChange(int Fd, void* Buffer, size_t Size) {
+    if (Faults::Calls++ == 0) {
+        const int W = ::open(PathChanged.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (W < 0 ||
+            ::write(W, ChangedTo.data(), ChangedTo.size()) !=
+                static_cast<ssize_t>(ChangedTo.size()) ||
+            ::close(W) != 0)
+            return Failing(EIO);
+    }
+    return ::read(Fd, Buffer, Size);
+}
+
+TEST_F(InjectedFaultTest, ALoadReadsWhatTheFileHoldsWhenItsSizeChangedAfterItsStatus) {
+    const model::Lines Many(5000, "Name=value");
+    const model::Lines Large(500000, "Name=value");  // 6 MB, a block of large pages
+    model::Lines LargeAndOneMore = Large;
+    LargeAndOneMore.push_back("Width=3");
+    const struct {
+        const char* Name;
+        model::Lines Before, After;
+    } Cases[] = {
+        {"grew by one line", Former, {"Left=1", "Top=2", "Width=3"}},
+        {"grew by many lines", Former, Many},
+        {"grew from nothing", {}, Many},
+        {"a large file grew", Large, LargeAndOneMore},
+        {"shrank", Many, Former},
+        {"emptied", Many, {}},
+        {"a large file shrank", Large, Former},
+    };
+    for (const auto& C : Cases) {
+        // Lines other than either, by a load (a list of many lines empties slowly line by line).
+        Dir.Write("tool.ini", model::WriteLines(Newer));
+        P.Load();
+        Dir.Write("tool.ini", model::WriteLines(C.Before));
+        PathChanged = Path;
+        ChangedTo = model::WriteLines(C.After);
+        model::Outcome Got;
+        {
+            Faults F;
+            F.Use().Read = ReadAfterAChange;
+            Got = Outcome([&] { P.Load(); });
+        }
+        EXPECT_EQ(Got, model::Ok()) << C.Name;
+        EXPECT_EQ(LinesOf(P), C.After) << C.Name;
+    }
+}
+
 TEST_F(InjectedFaultTest, AChainOfLinksIsFollowedAndKept) {
     fs::rename(Path, Dir / "real.ini");
     fs::create_symlink("real.ini", Dir / "second.ini");

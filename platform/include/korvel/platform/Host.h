@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "korvel/platform/FileBytes.h"
 #include "korvel/platform/Text.h"
 
 // Hands a file's bytes over piece by piece, so that a large file is never
@@ -46,6 +47,12 @@ public:
     // asks FileExists and then ReadFile; a host that can learn both from one
     // open does so.
     virtual std::optional<std::string> ReadFileIfExists(const Text& Path);
+
+    // The same, in a block of the file's size that a host can read straight
+    // into, never zero-filled first; the settings component loads through
+    // this one. This one copies what ReadFileIfExists gives, so a host that
+    // has only that still serves.
+    virtual std::optional<FileBytes> ReadFileBytesIfExists(const Text& Path);
 
     // Makes the file hold exactly Bytes, atomically: a reader sees the former
     // contents or the new ones, never a mixture, and on any failure the former

@@ -1,7 +1,8 @@
-// LargePages: a hint that a large block is about to be used at random, so that the system may
-// back it with large pages, where it takes such a hint (Linux's transparent huge pages), and
-// nothing where it does not. A lookup in a name index of many megabytes then misses in the
-// address translation cache far less often.
+// LargePages: a hint that a large block is about to be used, so that the system may back it with
+// large pages, where it takes such a hint (Linux's transparent huge pages), and nothing where it
+// does not. Writing a fresh block then costs a page fault per 2 MiB instead of one per 4 KiB, and
+// a lookup in a name index of many megabytes misses in the address translation cache far less
+// often.
 #pragma once
 
 #include <cstddef>
