@@ -107,8 +107,7 @@ class WindowTest(WindowCases, case.ProgramTestCase):
                 p = self.program().start()
                 w = p.window()
                 moved = self.moved(w, (40 + len(how), 50, 480, 360), away_from=DESIGNED)
-                self.close_as(how, w)
-                self.assertEqual(p.wait_exit(), 0)
+                self.close_as_and_wait(how, p, w)
                 self.assertEqual(p.read_ini(), seven_lines(moved))
 
     def test_session_end_signals_save_and_end(self):

@@ -60,10 +60,34 @@ class ProgramTestCase(unittest.TestCase):
 
     def moved(self, window, bounds, away_from):
         """Moves and sizes the window to bounds as the user does, and returns
-        the frame it settles at once it has left away_from."""
-        self.desktop.move_resize(window, *bounds)
-        d.wait_for("the move", lambda: self.frame(window) != away_from)
-        return self.settled(window)
+        the frame it settles at once it has left away_from. A move that comes
+        before the program's first look at its framed window counts as part of
+        the framing, and the window is put back (a user, who drags the frame,
+        cannot be that early); on a busy machine the look can come late, so
+        the move is made again then."""
+        for _ in range(3):
+            self.desktop.move_resize(window, *bounds)
+            try:
+                d.wait_for("the move", lambda: self.frame(window) != away_from, timeout=10)
+            except d.Timeout:
+                continue
+            frame = self.settled(window)
+            if frame != away_from:
+                return frame
+        self.fail(f"the window stays at {away_from}")
+
+    def close_as_and_wait(self, how, p, window):
+        """close_as, and the program ends well. On a busy machine the first
+        request now and then never reaches the program (no close event in it,
+        the window manager alive, the window active); a second one does, as a
+        user presses again."""
+        self.close_as(how, window)
+        try:
+            code = p.wait_exit(timeout=10)
+        except d.Timeout:
+            self.close_as(how, window)
+            code = p.wait_exit()
+        self.assertEqual(code, 0)
 
     def close_and_wait(self, p, window):
         """Closes the window as its title bar's button does; the program ends well."""
