@@ -1,6 +1,7 @@
 #include "korvel/gui/FormPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "korvel/gui/Placement.h"
 
@@ -10,6 +11,12 @@ int MinFrameWidth(const TMargins& Margins) {
 
 int MinFrameHeight(const TMargins& Margins) {
     return std::max(39, Margins.Top + Margins.Bottom + 1);
+}
+
+void TFormPlacement::ScaleSize(double Scale) {
+    if (Scale <= 0) return;
+    bounds_.Width = static_cast<int>(std::lround(bounds_.Width * Scale));
+    bounds_.Height = static_cast<int>(std::lround(bounds_.Height * Scale));
 }
 
 TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,

@@ -77,10 +77,7 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     // PixelsPerInch and grows with the display, as the controls do.
     if (x11_ && QGuiApplication::primaryScreen())
         scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
-    TBounds Designed = placement_.Bounds();
-    Designed.Width = Scaled(Designed.Width, scale_);
-    Designed.Height = Scaled(Designed.Height, scale_);
-    placement_.SetBounds(Designed);
+    placement_.ScaleSize(scale_);
     PropertiesChanged();
     settleTimer_.setInterval(SettleTimings.Interval);
     QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });

@@ -77,6 +77,28 @@ TEST(FormPlacement, MaximizesAWindowMappedNormalOnceItIsPlaced) {
     EXPECT_FALSE(OnWindows.MaximizeDue(wsNormal));
 }
 
+// The designed size grows with the display's scale, rounded to the nearest
+// pixel; the designed position stays.
+TEST(FormPlacement, ScalesTheDesignedSizeNotThePosition) {
+    struct Case {
+        double Scale;
+        TBounds Held;
+    };
+    const TBounds Designed{193, 126, 465, 350};
+    const Case Cases[] = {
+        {1.0, {193, 126, 465, 350}},
+        {1.5, {193, 126, 698, 525}},  // 697.5 rounds up, as Windows' MulDiv does
+        {2.0, {193, 126, 930, 700}},
+        {1.25, {193, 126, 581, 438}},
+        {0.0, Designed},  // an unknown scale leaves the size
+    };
+    for (const Case& C : Cases) {
+        TFormPlacement P(Designed, wsNormal);
+        P.ScaleSize(C.Scale);
+        EXPECT_EQ(P.Bounds(), C.Held) << C.Scale;
+    }
+}
+
 TEST(FormPlacement, ShowsAFrameTheUserCanReach) {
     // At least Windows' own minimum, and a pixel of client inside the frame.
     EXPECT_EQ(MinFrameWidth({}), 136);

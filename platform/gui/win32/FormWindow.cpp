@@ -73,12 +73,8 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
                             GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw Exception("Cannot create the window.");
 
-    if (const UINT Dpi = GetDpiForWindow(hwnd_)) {
-        TBounds Designed = placement_.Bounds();
-        Designed.Width = placement::Scaled(Designed.Width, Dpi, form_.PixelsPerInch());
-        Designed.Height = placement::Scaled(Designed.Height, Dpi, form_.PixelsPerInch());
-        placement_.SetBounds(Designed);
-    }
+    if (const UINT Dpi = GetDpiForWindow(hwnd_); Dpi && form_.PixelsPerInch() > 0)
+        placement_.ScaleSize(static_cast<double>(Dpi) / form_.PixelsPerInch());
 
     // Each caption right before the control it names: Windows names a text
     // field by the static text before it in Z order, and screen readers meet

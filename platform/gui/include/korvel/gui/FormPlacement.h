@@ -42,6 +42,10 @@ public:
     TWindowState State() const noexcept { return state_; }
     void SetBounds(const TBounds& Bounds) { bounds_ = Bounds; }
     void SetState(TWindowState State) { state_ = State; }
+    // Before the first show: the held size grows by Scale, the display's
+    // scale over the one the form was designed for, as its text and controls
+    // do; the position stays. Nothing for a scale of 0 or less (unknown).
+    void ScaleSize(double Scale);
 
     // The first show: the held frame, raised to at least MinWidth by
     // MinHeight and placed among Monitors within the user's reach
