@@ -4,6 +4,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <optional>
 
@@ -46,6 +47,44 @@ std::optional<std::wstring> ClipboardText(HWND Owner) {
     }
     CloseClipboard();
     return Found;
+}
+
+// COM's entry points, taken from the system's ole32 the first time a screen
+// reader asks about a panel rather than imported: ole32 and the libraries it
+// brings (combase, rpcrt4) are a noticeable part of a start, and most starts
+// have no screen reader. All three or none.
+struct TComEntries {
+    decltype(&CoInitializeEx) Initialize = nullptr;
+    decltype(&CoCreateInstance) CreateInstance = nullptr;
+    decltype(&CoUninitialize) Uninitialize = nullptr;
+};
+
+template <class Entry>
+Entry EntryPoint(HMODULE Module, const char* Name) {
+    const FARPROC Found = GetProcAddress(Module, Name);
+    Entry Typed;
+    static_assert(sizeof Typed == sizeof Found);
+    std::memcpy(&Typed, &Found, sizeof Typed);
+    return Typed;
+}
+
+const TComEntries& Com() {
+    static const TComEntries Entries = [] {
+        TComEntries Loaded;
+        // From the system directory only, never one beside the program.
+        HMODULE Ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!Ole) return Loaded;
+        Loaded.Initialize = EntryPoint<decltype(Loaded.Initialize)>(Ole, "CoInitializeEx");
+        Loaded.CreateInstance =
+            EntryPoint<decltype(Loaded.CreateInstance)>(Ole, "CoCreateInstance");
+        Loaded.Uninitialize = EntryPoint<decltype(Loaded.Uninitialize)>(Ole, "CoUninitialize");
+        if (!Loaded.Initialize || !Loaded.CreateInstance || !Loaded.Uninitialize) {
+            FreeLibrary(Ole);
+            return TComEntries{};
+        }
+        return Loaded;  // ole32 stays loaded for the process's life
+    }();
+    return Entries;
 }
 
 }  // namespace
@@ -127,16 +166,6 @@ TPanelWindow::TPanelWindow(TPanel& Panel, HWND Parent, const TLabel* Caption)
     hwnd_ = CreateWindowExW(0, PanelClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Parent,
                             nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    // COM for this thread as long as the panel lives; a thread that already
-    // has another kind of COM (RPC_E_CHANGED_MODE) still serves the object.
-    const HRESULT Com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (SUCCEEDED(Com) || Com == RPC_E_CHANGED_MODE) {
-        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IAccPropServices,
-                                    reinterpret_cast<void**>(&accessibility_))))
-            accessibility_ = nullptr;
-    }
-    comInitialized_ = SUCCEEDED(Com);
     Refresh();
     panel_.Attach(this);
 }
@@ -149,15 +178,32 @@ TPanelWindow::~TPanelWindow() {
         accessibility_->ClearHwndProps(hwnd_, OBJID_CLIENT, CHILDID_SELF, Props, 2);
         accessibility_->Release();
     }
-    if (comInitialized_) CoUninitialize();
+    if (comInitialized_) Com().Uninitialize();
 }
 
 void TPanelWindow::Refresh() {
     SetWindowTextW(hwnd_, widetext::ToWide(panel_.Caption()).c_str());
     UseFont(panel_);
     Place(panel_);
-    Annotate();
+    Annotate();  // once a screen reader has asked, its names follow every change
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TPanelWindow::ConnectAccessibility() {
+    if (accessibilityTried_) return;
+    accessibilityTried_ = true;
+    const TComEntries& Entries = Com();
+    if (!Entries.Initialize) return;
+    // COM for this thread as long as the panel lives; a thread that already
+    // has another kind of COM (RPC_E_CHANGED_MODE) still serves the object.
+    const HRESULT Started = Entries.Initialize(nullptr, COINIT_APARTMENTTHREADED);
+    comInitialized_ = SUCCEEDED(Started);
+    if (!comInitialized_ && Started != RPC_E_CHANGED_MODE) return;
+    if (FAILED(Entries.CreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IAccPropServices,
+                                      reinterpret_cast<void**>(&accessibility_))))
+        accessibility_ = nullptr;
+    Annotate();
 }
 
 void TPanelWindow::Annotate() {
@@ -170,6 +216,17 @@ void TPanelWindow::Annotate() {
 
 LRESULT CALLBACK TPanelWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept {
     auto* Self = reinterpret_cast<TPanelWindow*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA));
+    if (Self && Msg == WM_GETOBJECT) {
+        // A screen reader asks: the names are set before Windows answers it
+        // with its own object for the panel, which reads them.
+        try {
+            Self->ConnectAccessibility();
+        } catch (...) {
+            // Only the names' conversion could raise (out of memory); the
+            // panel then keeps Windows' own name.
+        }
+        return DefWindowProcW(Hwnd, Msg, W, L);
+    }
     if (Self && Msg == WM_PAINT) {
         try {
             Self->Paint();

@@ -66,11 +66,15 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
     void Paint();
+    void ConnectAccessibility();
     void Annotate();
 
     TPanel& panel_;
     const TLabel* caption_;
-    IAccPropServices* accessibility_ = nullptr;  // null where the system offers none
+    // Started at the first WM_GETOBJECT; null until then, and where the
+    // system offers no such service.
+    IAccPropServices* accessibility_ = nullptr;
+    bool accessibilityTried_ = false;
     bool comInitialized_ = false;
 };
 
