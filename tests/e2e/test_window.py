@@ -7,6 +7,7 @@ manager, real keystrokes, and the settings file on disk.
 import os
 import shutil
 import signal
+import sys
 import tempfile
 import unittest
 
@@ -15,6 +16,31 @@ from e2e.helpers import desktop as d
 from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_line_texts,
                                   seven_lines)
 from e2e.window_cases import WindowCases, check_maximized_round_trip, with_long_file
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "platform", "gui"))
+from pngread import read_png  # noqa: E402
+
+
+def icon_differences(cardinals, png_path):
+    """Where a _NET_WM_ICON (width, height, then ARGB pixels, non-premultiplied)
+    differs from the PNG: a list of (x, y, shown RGBA, drawn RGBA). The alpha
+    must match exactly; the colour within 2 where the pixel is at least half
+    opaque (fainter ones keep little colour once premultiplied)."""
+    with open(png_path, "rb") as f:
+        width, height, rows = read_png(f.read())
+    if cardinals[:2] != [width, height] or len(cardinals) < 2 + width * height:
+        return [("size", cardinals[:2], (width, height))]
+    found = []
+    for y in range(height):
+        for x in range(width):
+            v = cardinals[2 + y * width + x]
+            shown = ((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24)
+            drawn = rows[y][x]
+            if shown[3] != drawn[3] or (drawn[3] >= 128 and any(
+                    abs(a - b) > 2 for a, b in zip(shown[:3], drawn[:3]))):
+                found.append((x, y, shown, drawn))
+    return found
 
 
 class WindowTest(WindowCases, case.ProgramTestCase):
@@ -34,9 +60,13 @@ class WindowTest(WindowCases, case.ProgramTestCase):
         # Where it was designed from its first appearance on.
         self.assertEqual(self.desktop.frame(w), DESIGNED)
         self.assertFalse(os.path.exists(p.ini), "saved before the close")
-        # The program's own icon, at its size: a window manager may put a
+        # The program's own icon, pixel for pixel: a window manager may put a
         # default one of its own (openbox's is 48 by 48) on a window without.
-        self.assertIn("Icon (128 x 128)", self.desktop.x("xprop", "-id", str(w), "_NET_WM_ICON"))
+        shown = self.desktop.x("xprop", "-id", str(w), "-f", "_NET_WM_ICON", "32c", " = $0+",
+                               "_NET_WM_ICON")
+        cardinals = [int(n) for n in shown.split("=", 1)[1].replace(",", " ").split()]
+        differences = icon_differences(cardinals, os.path.join(SOURCE, "app", "MAINICON.png"))
+        self.assertEqual(differences[:5], [], f"{len(differences)} pixels differ")
         self.close_and_wait(p, w)
         self.assertEqual(p.read_ini(), seven_lines(DESIGNED))
 

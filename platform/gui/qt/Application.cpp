@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSessionManager>
@@ -47,6 +48,32 @@ void PreferX11OnWayland() {
     if (Wayland && !qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The icon the program carries as the resource MAINICON: its width and
+// height (4 bytes each, little-endian), then its rows of RGBA pixels. Null
+// for a program without one, or one whose size does not add up. Pixels
+// rather than a PNG: reading a PNG costs every start about a millisecond,
+// most of it Qt looking through its image plugins.
+QIcon ApplicationIcon() {
+    QFile File(QStringLiteral(":/MAINICON"));
+    if (!File.open(QIODevice::ReadOnly)) return {};
+    const QByteArray Bytes = File.readAll();
+    constexpr qsizetype HeaderSize = 8, MaxSide = 1024;
+    if (Bytes.size() < HeaderSize) return {};
+    const auto Side = [&Bytes](int At) {
+        const auto* B = reinterpret_cast<const uchar*>(Bytes.constData()) + At;
+        return qsizetype{B[0]} | qsizetype{B[1]} << 8 | qsizetype{B[2]} << 16 |
+               qsizetype{B[3]} << 24;
+    };
+    const qsizetype Width = Side(0), Height = Side(4);
+    if (Width < 1 || Height < 1 || Width > MaxSide || Height > MaxSide ||
+        Bytes.size() != HeaderSize + Width * Height * 4)
+        return {};
+    const QImage Pixels(reinterpret_cast<const uchar*>(Bytes.constData()) + HeaderSize,
+                        static_cast<int>(Width), static_cast<int>(Height),
+                        static_cast<qsizetype>(Width * 4), QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(Pixels));  // a copy: Bytes may go
+}
+
 }  // namespace
 
 struct TApplication::Impl {
@@ -79,11 +106,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    // Read as the PNG it is: for a name without a suffix Qt would first look
-    // its type up in the system's MIME database, a few milliseconds of every
-    // start.
-    if (QFile::exists(QStringLiteral(":/MAINICON")))
-        QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "PNG")));
+    if (const QIcon Icon = ApplicationIcon(); !Icon.isNull()) QApplication::setWindowIcon(Icon);
     look::InstallFontSubstitutes();
 
     // A session or terminal that ends the program, and a session manager
