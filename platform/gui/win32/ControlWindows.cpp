@@ -280,8 +280,6 @@ TEditWindow::TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application)
     // The EDIT control's default limit would cut a long stored text short.
     SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    note_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0,
-                            0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     Refresh();
     ShowText(edit_.GetText());
     edit_.Attach(this);
@@ -297,7 +295,18 @@ TEditWindow::~TEditWindow() {
 void TEditWindow::Refresh() {
     UseFont(edit_);
     Place(edit_);
+    if (note_) PlaceNote();
+}
+
+// The note is made the first time it is shown: most runs refuse nothing, and
+// its window and font would cost every start.
+bool TEditWindow::MakeNote() {
+    if (note_) return true;
+    note_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0,
+                            0, GetParent(hwnd_), nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!note_) return false;
     PlaceNote();
+    return true;
 }
 
 void TEditWindow::PlaceNote() {
@@ -319,7 +328,7 @@ void TEditWindow::PlaceNote() {
 }
 
 void TEditWindow::ShowNote() {
-    if (!note_) return;
+    if (!MakeNote()) return;  // the refusal itself stands; only its note is missing
     SetWindowTextW(note_, widetext::Wide(input_.Note()).c_str());
     SetWindowPos(note_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(note_, SW_SHOWNA);

@@ -96,7 +96,8 @@ public:
     // saves what the user sees.
     void CompleteComposition();
 
-    // The refusal note's window, which the form colours.
+    // The refusal note's window, which the form colours; null until the
+    // first note is shown.
     HWND Note() const noexcept { return note_; }
 
 private:
@@ -105,6 +106,7 @@ private:
     LRESULT Filtered(UINT Msg, WPARAM W, LPARAM L);
     std::wstring WindowText() const;
     void SetWindowTextKeepingSelection(const std::wstring& Value, DWORD Start, DWORD End);
+    bool MakeNote();
     void PlaceNote();
     void ShowNote();
     void HideNote();
