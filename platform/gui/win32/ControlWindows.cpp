@@ -108,11 +108,15 @@ int TChildWindow::PixelsPerInch(const TControl& Control) const {
 
 void TChildWindow::UseFont(const TControl& Control) {
     const LOGFONTW Wanted = look::ToLogFont(Control.Font(), PixelsPerInch(Control), Dpi());
+    // A caption's change refreshes the control too, and its font stays.
+    if (font_ && std::memcmp(&Wanted, &fontMade_, sizeof Wanted) == 0) return;
     HFONT Made = CreateFontIndirectW(&Wanted);
     if (!Made) return;  // keeps the font it had
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), TRUE);
+    // A window not yet shown is drawn once, when it is.
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Made), IsWindowVisible(hwnd_));
     if (font_) DeleteObject(font_);
     font_ = Made;
+    fontMade_ = Wanted;
 }
 
 void TChildWindow::Place(const TControl& Control, int MinWidth, int MinHeight) {

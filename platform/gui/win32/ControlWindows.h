@@ -29,12 +29,14 @@ protected:
     TChildWindow() = default;
     int Dpi() const;
     int PixelsPerInch(const TControl& Control) const;
-    // The control's font, made anew at the present DPI.
+    // The control's font at the present DPI, made anew only when it differs
+    // from the one the control has.
     void UseFont(const TControl& Control);
     void Place(const TControl& Control, int MinWidth = 0, int MinHeight = 0);
 
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
+    LOGFONTW fontMade_{};  // what font_ was made of
 };
 
 // A TLabel: a static text on one line, no tab stop, as wide and high as its
