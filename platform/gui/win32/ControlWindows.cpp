@@ -96,9 +96,17 @@ TChildWindow::~TChildWindow() {
     if (font_) DeleteObject(font_);
 }
 
+void TChildWindow::Create(const TControl& Control, DWORD ExStyle, const wchar_t* Class, DWORD Style,
+                          const std::wstring& Caption) {
+    const RECT R = PlaceOf(Control, 0, 0);
+    hwnd_ = CreateWindowExW(ExStyle, Class, Caption.c_str(), WS_CHILD | WS_VISIBLE | Style, R.left,
+                            R.top, R.right - R.left, R.bottom - R.top, parent_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    if (hwnd_) placed_ = R;
+}
+
 int TChildWindow::Dpi() const {
-    HWND Parent = hwnd_ ? GetParent(hwnd_) : nullptr;
-    const UINT D = Parent ? GetDpiForWindow(Parent) : 0;
+    const UINT D = parent_ ? GetDpiForWindow(parent_) : 0;
     return D ? static_cast<int>(D) : 96;
 }
 
@@ -119,22 +127,28 @@ void TChildWindow::UseFont(const TControl& Control) {
     fontMade_ = Wanted;
 }
 
-void TChildWindow::Place(const TControl& Control, int MinWidth, int MinHeight) {
+RECT TChildWindow::PlaceOf(const TControl& Control, int MinWidth, int MinHeight) const {
     const TBounds& B = Control.BoundsRect();
     const int D = Dpi(), Ppi = PixelsPerInch(Control);
-    SetWindowPos(
-        hwnd_, nullptr, placement::Scaled(B.Left, D, Ppi), placement::Scaled(B.Top, D, Ppi),
-        std::max(placement::Scaled(B.Width, D, Ppi), MinWidth),
-        std::max(placement::Scaled(B.Height, D, Ppi), MinHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+    const int Left = placement::Scaled(B.Left, D, Ppi), Top = placement::Scaled(B.Top, D, Ppi);
+    return {Left, Top, Left + std::max(placement::Scaled(B.Width, D, Ppi), MinWidth),
+            Top + std::max(placement::Scaled(B.Height, D, Ppi), MinHeight)};
+}
+
+void TChildWindow::Place(const TControl& Control, int MinWidth, int MinHeight) {
+    const RECT R = PlaceOf(Control, MinWidth, MinHeight);
+    if (EqualRect(&R, &placed_)) return;
+    if (SetWindowPos(hwnd_, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE))
+        placed_ = R;
 }
 
 // ---- TLabelWindow --------------------------------------------------------
 
-TLabelWindow::TLabelWindow(TLabel& Label, HWND Parent) : label_(Label) {
-    hwnd_ =
-        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                        0, 0, 0, 0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    Refresh();
+TLabelWindow::TLabelWindow(TLabel& Label, HWND Parent) : TChildWindow(Parent), label_(Label) {
+    const std::wstring Caption = widetext::ToWide(label_.Caption());
+    Create(label_, 0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, Caption);
+    Fit(Caption);
     label_.Attach(this);
 }
 
@@ -145,6 +159,10 @@ TLabelWindow::~TLabelWindow() {
 void TLabelWindow::Refresh() {
     const std::wstring Caption = widetext::ToWide(label_.Caption());
     SetWindowTextW(hwnd_, Caption.c_str());
+    Fit(Caption);
+}
+
+void TLabelWindow::Fit(const std::wstring& Caption) {
     UseFont(label_);
     // Grown to the text rather than cut off when the font is wider than designed.
     const SIZE Needed = TextExtent(hwnd_, font_, Caption);
@@ -166,11 +184,10 @@ void TPanelWindow::RegisterClass(HINSTANCE Instance) {
 }
 
 TPanelWindow::TPanelWindow(TPanel& Panel, HWND Parent, const TLabel* Caption)
-    : panel_(Panel), caption_(Caption) {
-    hwnd_ = CreateWindowExW(0, PanelClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Parent,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    : TChildWindow(Parent), panel_(Panel), caption_(Caption) {
+    Create(panel_, 0, PanelClassName, 0, widetext::ToWide(panel_.Caption()));
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    Refresh();
+    UseFont(panel_);
     panel_.Attach(this);
 }
 
@@ -277,15 +294,13 @@ void TPanelWindow::Paint() {
 // ---- TEditWindow ---------------------------------------------------------
 
 TEditWindow::TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application)
-    : edit_(Edit), application_(Application) {
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0,
-                            0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    : TChildWindow(Parent), edit_(Edit), application_(Application) {
+    Create(edit_, WS_EX_CLIENTEDGE, L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
+           widetext::Wide(input_.Show(edit_.GetText())));
     // The EDIT control's default limit would cut a long stored text short.
     SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(hwnd_, &TEditWindow::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    Refresh();
-    ShowText(edit_.GetText());
+    UseFont(edit_);
     edit_.Attach(this);
 }
 
@@ -359,8 +374,13 @@ void TEditWindow::SetWindowTextKeepingSelection(const std::wstring& Value, DWORD
 
 void TEditWindow::ShowText(const Text& Value) {
     HideNote();
+    const std::wstring Shown = widetext::Wide(input_.Show(Value));
+    // Before the window is first shown nobody can have typed or selected
+    // anything: the text the field already has (the designed one, which a
+    // settings file usually repeats) is left as it is.
+    if (!IsWindowVisible(hwnd_) && WindowText() == Shown) return;
     settingText_ = true;
-    SetWindowTextW(hwnd_, widetext::Wide(input_.Show(Value)).c_str());
+    SetWindowTextW(hwnd_, Shown.c_str());
     settingText_ = false;
 }
 

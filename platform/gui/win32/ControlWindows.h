@@ -26,17 +26,29 @@ public:
     virtual void Refresh() = 0;
 
 protected:
-    TChildWindow() = default;
+    explicit TChildWindow(HWND Parent) : parent_(Parent) {}
+    // Makes the window at the control's place, already showing Caption: each
+    // later change of either is a round of messages.
+    void Create(const TControl& Control, DWORD ExStyle, const wchar_t* Class, DWORD Style,
+                const std::wstring& Caption);
     int Dpi() const;
     int PixelsPerInch(const TControl& Control) const;
     // The control's font at the present DPI, made anew only when it differs
     // from the one the control has.
     void UseFont(const TControl& Control);
+    // Moves the window to the control's place, at least MinWidth by
+    // MinHeight, unless it is there already.
     void Place(const TControl& Control, int MinWidth = 0, int MinHeight = 0);
 
+    HWND parent_;
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
     LOGFONTW fontMade_{};  // what font_ was made of
+
+private:
+    RECT PlaceOf(const TControl& Control, int MinWidth, int MinHeight) const;
+
+    RECT placed_{};  // where hwnd_ was last put, in the parent's client area
 };
 
 // A TLabel: a static text on one line, no tab stop, as wide and high as its
@@ -49,6 +61,9 @@ public:
     void PropertiesChanged() override { Refresh(); }
 
 private:
+    // Font and place for Caption, which the window shows.
+    void Fit(const std::wstring& Caption);
+
     TLabel& label_;
 };
 

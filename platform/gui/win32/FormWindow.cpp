@@ -68,8 +68,15 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
       application_(Application),
       system_(WindowSystem(UnderWine() ? "wine" : "Windows")) {
-    hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+    // Made where it is designed to be, sized for the system's DPI: the bounds
+    // it is first shown at are most often the same, and then showing it
+    // moves nothing.
+    const TBounds& Designed = placement_.Bounds();
+    const int SystemDpi = static_cast<int>(GetDpiForSystem());
+    const int Ppi = form_.PixelsPerInch() > 0 ? form_.PixelsPerInch() : SystemDpi;
+    hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, Designed.Left, Designed.Top,
+                            placement::Scaled(Designed.Width, SystemDpi, Ppi),
+                            placement::Scaled(Designed.Height, SystemDpi, Ppi), nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw Exception("Cannot create the window.");
 
@@ -116,11 +123,12 @@ WINDOWPLACEMENT TFormWindow::Placement() const {
 
 void TFormWindow::SetNormalBounds(const TBounds& Bounds, UINT ShowCommand) {
     WINDOWPLACEMENT P = Placement();
-    const TMonitorAreas Areas = AreasNear(Bounds);
-    P.rcNormalPosition =
-        placement::ToRect(system_.NormalBoundsInWorkArea
-                              ? placement::ScreenToWorkspace(Bounds, Areas.Monitor, Areas.WorkArea)
-                              : Bounds);
+    P.rcNormalPosition = placement::ToRect(Bounds);
+    if (system_.NormalBoundsInWorkArea) {
+        const TMonitorAreas Areas = AreasNear(Bounds);
+        P.rcNormalPosition =
+            placement::ToRect(placement::ScreenToWorkspace(Bounds, Areas.Monitor, Areas.WorkArea));
+    }
     P.showCmd = ShowCommand;
     SetWindowPlacement(hwnd_, &P);
 }
@@ -161,7 +169,17 @@ void TFormWindow::ShowFirstTime() {
 
     const TShowPlan Plan = ShowForm(GetSystemMetrics(SM_CXMINTRACK),
                                     GetSystemMetrics(SM_CYMINTRACK), Monitors(), system_);
-    SetNormalBounds(Plan.Frame, placement::ShowCommand(Plan.MapAs));
+    const UINT Command = placement::ShowCommand(Plan.MapAs);
+    // A window still at the bounds it was made at needs only showing, which
+    // spares a round of position messages. Not when the start asked for
+    // another state: Windows may give a program's first ShowWindow the
+    // start's command instead of its own.
+    const bool StartAsksOther =
+        (Startup.dwFlags & STARTF_USESHOWWINDOW) && Startup.wShowWindow != Command;
+    if (!StartAsksOther && ShownWindowState() == wsNormal && ShownFrameBounds() == Plan.Frame)
+        ShowWindow(hwnd_, static_cast<int>(Command));
+    else
+        SetNormalBounds(Plan.Frame, Command);
     if (Plan.MaximizeOnceFramed)
         SetTimer(hwnd_, PlacedTimer, static_cast<UINT>(SettleTimings.PlacedLimit.count()), nullptr);
     if (!edits_.empty()) SetFocus(edits_.front()->Handle());
