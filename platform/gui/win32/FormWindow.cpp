@@ -74,7 +74,8 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     const TBounds& Designed = placement_.Bounds();
     const int SystemDpi = static_cast<int>(GetDpiForSystem());
     const int Ppi = form_.PixelsPerInch() > 0 ? form_.PixelsPerInch() : SystemDpi;
-    hwnd_ = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW, Designed.Left, Designed.Top,
+    hwnd_ = CreateWindowExW(0, FormClassName, widetext::ToWide(form_.Caption()).c_str(),
+                            WS_OVERLAPPEDWINDOW, Designed.Left, Designed.Top,
                             placement::Scaled(Designed.Width, SystemDpi, Ppi),
                             placement::Scaled(Designed.Height, SystemDpi, Ppi), nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
@@ -97,7 +98,6 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
             controls_.push_back(std::move(Window));
         }
     }
-    PropertiesChanged();
     form_.Attach(this);
 }
 
