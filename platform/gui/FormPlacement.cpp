@@ -13,10 +13,10 @@ int MinFrameHeight(const TMargins& Margins) {
     return std::max(39, Margins.Top + Margins.Bottom + 1);
 }
 
-void TFormPlacement::ScaleSize(double Scale) {
-    if (Scale <= 0) return;
-    bounds_.Width = static_cast<int>(std::lround(bounds_.Width * Scale));
-    bounds_.Height = static_cast<int>(std::lround(bounds_.Height * Scale));
+TBounds TFormPlacement::ScaledBounds(double Scale) const {
+    if (Scale <= 0) return bounds_;
+    return {bounds_.Left, bounds_.Top, static_cast<int>(std::lround(bounds_.Width * Scale)),
+            static_cast<int>(std::lround(bounds_.Height * Scale))};
 }
 
 TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,

@@ -94,6 +94,8 @@ TEST(FormPlacement, ScalesTheDesignedSizeNotThePosition) {
     };
     for (const Case& C : Cases) {
         TFormPlacement P(Designed, wsNormal);
+        EXPECT_EQ(P.ScaledBounds(C.Scale), C.Held) << C.Scale;
+        EXPECT_EQ(P.Bounds(), Designed) << C.Scale;  // only asked, not held
         P.ScaleSize(C.Scale);
         EXPECT_EQ(P.Bounds(), C.Held) << C.Scale;
     }

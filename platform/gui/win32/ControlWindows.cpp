@@ -102,7 +102,6 @@ void TChildWindow::Create(const TControl& Control, DWORD ExStyle, const wchar_t*
     hwnd_ = CreateWindowExW(ExStyle, Class, Caption.c_str(), WS_CHILD | WS_VISIBLE | Style, R.left,
                             R.top, R.right - R.left, R.bottom - R.top, parent_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
-    if (hwnd_) placed_ = R;
 }
 
 int TChildWindow::Dpi() const {
@@ -137,10 +136,12 @@ RECT TChildWindow::PlaceOf(const TControl& Control, int MinWidth, int MinHeight)
 
 void TChildWindow::Place(const TControl& Control, int MinWidth, int MinHeight) {
     const RECT R = PlaceOf(Control, MinWidth, MinHeight);
-    if (EqualRect(&R, &placed_)) return;
-    if (SetWindowPos(hwnd_, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE))
-        placed_ = R;
+    RECT Now{};
+    GetWindowRect(hwnd_, &Now);
+    MapWindowPoints(nullptr, parent_, reinterpret_cast<POINT*>(&Now), 2);
+    if (EqualRect(&R, &Now)) return;
+    SetWindowPos(hwnd_, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- TLabelWindow --------------------------------------------------------

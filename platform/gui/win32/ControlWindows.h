@@ -47,8 +47,6 @@ protected:
 
 private:
     RECT PlaceOf(const TControl& Control, int MinWidth, int MinHeight) const;
-
-    RECT placed_{};  // where hwnd_ was last put, in the parent's client area
 };
 
 // A TLabel: a static text on one line, no tab stop, as wide and high as its

@@ -68,21 +68,20 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
       application_(Application),
       system_(WindowSystem(UnderWine() ? "wine" : "Windows")) {
+    // A DPI over the one the form was designed at; 0 when either is unknown.
+    const auto DesignScale = [this](UINT Dpi) {
+        return form_.PixelsPerInch() > 0 ? static_cast<double>(Dpi) / form_.PixelsPerInch() : 0.0;
+    };
     // Made where it is designed to be, sized for the system's DPI: the bounds
     // it is first shown at are most often the same, and then showing it
     // moves nothing.
-    const TBounds& Designed = placement_.Bounds();
-    const int SystemDpi = static_cast<int>(GetDpiForSystem());
-    const int Ppi = form_.PixelsPerInch() > 0 ? form_.PixelsPerInch() : SystemDpi;
+    const TBounds First = placement_.ScaledBounds(DesignScale(GetDpiForSystem()));
     hwnd_ = CreateWindowExW(0, FormClassName, widetext::ToWide(form_.Caption()).c_str(),
-                            WS_OVERLAPPEDWINDOW, Designed.Left, Designed.Top,
-                            placement::Scaled(Designed.Width, SystemDpi, Ppi),
-                            placement::Scaled(Designed.Height, SystemDpi, Ppi), nullptr, nullptr,
-                            GetModuleHandleW(nullptr), this);
+                            WS_OVERLAPPEDWINDOW, First.Left, First.Top, First.Width, First.Height,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw Exception("Cannot create the window.");
-
-    if (const UINT Dpi = GetDpiForWindow(hwnd_); Dpi && form_.PixelsPerInch() > 0)
-        placement_.ScaleSize(static_cast<double>(Dpi) / form_.PixelsPerInch());
+    // Its own DPI, where that differs from the system's (another monitor's).
+    placement_.ScaleSize(DesignScale(GetDpiForWindow(hwnd_)));
 
     // Each caption right before the control it names: Windows names a text
     // field by the static text before it in Z order, and screen readers meet

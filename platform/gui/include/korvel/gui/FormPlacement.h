@@ -42,10 +42,12 @@ public:
     TWindowState State() const noexcept { return state_; }
     void SetBounds(const TBounds& Bounds) { bounds_ = Bounds; }
     void SetState(TWindowState State) { state_ = State; }
-    // Before the first show: the held size grows by Scale, the display's
-    // scale over the one the form was designed for, as its text and controls
-    // do; the position stays. Nothing for a scale of 0 or less (unknown).
-    void ScaleSize(double Scale);
+    // The held bounds with their size grown by Scale, the display's scale
+    // over the one the form was designed for, as its text and controls grow;
+    // the position stays. As held for a scale of 0 or less (unknown).
+    TBounds ScaledBounds(double Scale) const;
+    // Before the first show: the held bounds become ScaledBounds(Scale).
+    void ScaleSize(double Scale) { bounds_ = ScaledBounds(Scale); }
 
     // The first show: the held frame, raised to at least MinWidth by
     // MinHeight and placed among Monitors within the user's reach
