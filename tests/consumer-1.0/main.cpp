@@ -1,4 +1,5 @@
-// The consumer as release 1.0.0 shipped it, kept as it was (see CMakeLists.txt).
+// The consumer as release 1.0.0 shipped it, kept as it was (see CMakeLists.txt) but for the
+// file it reads being closed before its folder is removed (below).
 // Saves and reloads a few settings through the installed library; exits
 // non-zero, saying why, when anything differs.
 #include <korvel/settings/Param.h>
@@ -41,8 +42,14 @@ int main() {
         Param->WriteBoolean("Maximized", true);
         Param->Save();
     }
-    std::ifstream In(Dir / "tool.ini", std::ios::binary);
-    const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
+    std::string Bytes;
+    {
+        // Closed before the folder is removed: Windows removes no open file. (The one change
+        // since 1.0.0, made as tests/consumer made it: a fault of this program's own, not of
+        // its use of the library.)
+        std::ifstream In(Dir / "tool.ini", std::ios::binary);
+        Bytes.assign(std::istreambuf_iterator<char>(In), {});
+    }
     Check(Bytes == "header\r\nLeft=-5\r\nMaximized=True\r\n", "saved bytes");
 
     TParameter Again(nullptr);
