@@ -134,6 +134,7 @@ ldconfig_by_trigger() {  # ldconfig_by_trigger DEB
     for script in postinst postrm; do
         [ -e "$tree/p/DEBIAN/$script" ] || continue
         # Anything beyond the shell's preamble and ldconfig is CPack's doing, not ours.
+        # shellcheck disable=SC2016
         if grep -vxE '#!/bin/sh|set -e|if \[ "\$1" = "(configure|remove)" \]; then|\s*ldconfig|fi|' \
             "$tree/p/DEBIAN/$script" | grep -q .; then
             die "$(basename "$deb")'s $script does more than call ldconfig"
@@ -152,8 +153,8 @@ ldconfig_by_trigger() {  # ldconfig_by_trigger DEB
 # where it is installed, and -Bstatic asks for the archives.
 package_consumer() {
     local root="$1" source="$2" how="$3" link="$4"
-    local bin="$build/deb-consumer-$(basename "$source")-$how-$link"
-    local pc_dir libdir
+    local bin pc_dir libdir
+    bin="$(dirname "$root")/deb-consumer-$(basename "$source")-$how-$link"
     pc_dir="$(dirname "$(find "$root" -name korvel-settings.pc)")"
     libdir="$(dirname "$pc_dir")"
     echo "$source through $how, $link"
@@ -172,10 +173,9 @@ package_consumer() {
         g++ "$ROOT/$source/main.cpp" -o "$bin" $flags
     fi
     # The library it was meant to be linked to, and no other.
-    local needs=0
-    readelf -d "$bin" | grep -q 'NEEDED.*\[libkorvel_settings\.so\.1\]' && needs=1
-    [ "$needs" -eq $([ "$link" = shared ] && echo 1 || echo 0) ] ||
-        die "$bin is not linked to the $link library"
+    local linked=static
+    readelf -d "$bin" | grep -q 'NEEDED.*\[libkorvel_settings\.so\.1\]' && linked=shared
+    [ "$linked" = "$link" ] || die "$bin is linked to the $linked library, not the $link one"
     LD_LIBRARY_PATH="$libdir" "$bin"
 }
 
