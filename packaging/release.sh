@@ -135,8 +135,8 @@ ldconfig_by_trigger() {  # ldconfig_by_trigger DEB
         [ -e "$tree/p/DEBIAN/$script" ] || continue
         # Anything beyond the shell's preamble and ldconfig is CPack's doing, not ours.
         # shellcheck disable=SC2016
-        if grep -vxE '#!/bin/sh|set -e|if \[ "\$1" = "(configure|remove)" \]; then|\s*ldconfig|fi|' \
-            "$tree/p/DEBIAN/$script" | grep -q .; then
+        if grep -qvxE '#!/bin/sh|set -e|if \[ "\$1" = "(configure|remove)" \]; then|\s*ldconfig|fi|' \
+            "$tree/p/DEBIAN/$script"; then
             die "$(basename "$deb")'s $script does more than call ldconfig"
         fi
         rm "$tree/p/DEBIAN/$script"
@@ -174,7 +174,9 @@ package_consumer() {
     fi
     # The library it was meant to be linked to, and no other.
     local linked=static
-    readelf -d "$bin" | grep -q 'NEEDED.*\[libkorvel_settings\.so\.1\]' && linked=shared
+    local dynamic
+    dynamic="$(readelf -d "$bin")"
+    grep -q 'NEEDED.*\[libkorvel_settings\.so\.1\]' <<<"$dynamic" && linked=shared
     [ "$linked" = "$link" ] || die "$bin is linked to the $linked library, not the $link one"
     LD_LIBRARY_PATH="$libdir" "$bin"
 }

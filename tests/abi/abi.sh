@@ -15,6 +15,11 @@ die() { echo "abi.sh: $*" >&2; exit 1; }
 # Only the types the installed headers declare are kept, and no path of the
 # machine that built it.
 dump() {  # dump LIBRARY SOURCES OUT
+    # Without debug information abidw sees symbols only, no types.
+    local sections
+    sections="$(readelf -S "$1")" || die "readelf could not read $1"
+    grep -q '\.debug_info' <<<"$sections" ||
+        die "$1 has no debug information to read its types from: build it with -g (as the library-package preset does)"
     abidw --exported-interfaces-only --no-corpus-path --no-comp-dir-path --short-locs --drop-private-types \
         --headers-dir "$2/platform/include" --headers-dir "$2/settings/include" \
         --out-file "$3" "$1" || die "abidw could not read $1"
@@ -24,22 +29,22 @@ check() {  # check LIBRARY SOURCES BASELINE
     local library="$1" sources="$2" baseline="$3" scratch status=0
     [ -f "$baseline" ] || die "no baseline $baseline"
     scratch="$(mktemp -d)"
+    # shellcheck disable=SC2064  # the folder is named now; the trap runs after check returns
+    trap "rm -rf '$scratch'" EXIT
     dump "$library" "$sources" "$scratch/current.abi"
     local report
     report="$(abidiff "$baseline" "$scratch/current.abi")" || status=$?
     if [ "$status" -eq 0 ]; then
         echo "ABI: the same as $(basename "$baseline")'s"
-        rm -rf "$scratch"
         return 0
     fi
     printf '%s\n' "$report"
-    (( status & 1 )) && { rm -rf "$scratch"; die "abidiff could not compare (status $status)"; }
+    (( status & 1 )) && die "abidiff could not compare (status $status)"
     # A change with only additions left over when the additions are set
     # aside is a compatible one.
     local without=0
     abidiff --no-added-syms "$baseline" "$scratch/current.abi" \
         >/dev/null || without=$?
-    rm -rf "$scratch"
     if [ "$without" -eq 0 ]; then
         echo "ABI: compatible with $(basename "$baseline"): additions only (above)"
         return 0
