@@ -60,9 +60,12 @@ public:
     const Text& ExeName() const noexcept { return exeName_; }
     void SetExeName(const Text& Value);
     // The number of lines, entries or not (through GetLineCount).
-    int Count() const { return GetLineCount(); }
+    int Count() { return GetLineCount(); }
+    // The same on a component seen as const. GetLineCount only reads; it stays non-const, as
+    // 1.0 declared it, so that a class written against 1.0 still overrides it.
+    int Count() const { return const_cast<TParameter*>(this)->GetLineCount(); }
 
-    virtual int GetLineCount() const;
+    virtual int GetLineCount();
     // Appends S; returns its index. EInvalidLine for CR, LF or NUL in S.
     virtual int AddLine(const Text& S);
     // Sets ExeName to the running executable's path and calls Load; does
