@@ -260,7 +260,7 @@ def read_baseline(path):
                 if m and m.group(1) != "step":
                     totals[m.group(1)] = int(m.group(2).replace(",", ""))
             else:
-                m = re.match(r"\s*([\d,]+)  (.*)$", line)
+                m = re.match(r"\s*(-?[\d,]+)  (.*)$", line)
                 if m:
                     functions[section][m.group(2)] = int(m.group(1).replace(",", ""))
     return totals, functions
@@ -294,41 +294,53 @@ def function_diff(old_functions, profile, rows=15):
     return "\n".join(out)
 
 
-def check(build, baseline):
-    totals, functions = read_baseline(baseline)
-    profiles = count(build)
-    failed = False
+def compare(totals, functions, profiles):
+    """The report of profiles against a baseline's totals and functions, and the status: 1 when
+    a step rose more than THRESHOLD or the steps differ from the baseline's, else 0."""
+    out = []
+    failed = rose = False
     width = max(len(n) for n in list(profiles) + list(totals))
-    print(f"{'step':<{width}}  {'baseline':>14}  {'now':>14}  change")
+    out.append(f"{'step':<{width}}  {'baseline':>14}  {'now':>14}  change")
     for name in totals:
         if name not in profiles:
-            print(f"{name:<{width}}  {totals[name]:>14,}  {'(not counted)':>14}")
+            out.append(f"{name:<{width}}  {totals[name]:>14,}  {'(not counted)':>14}")
             failed = True
     for name, p in profiles.items():
         old = totals.get(name)
         if old is None:
-            print(f"{name:<{width}}  {'-':>14}  {p.total:>14,}  (not in the baseline)")
+            out.append(f"{name:<{width}}  {'-':>14}  {p.total:>14,}  (not in the baseline)")
             failed = True
             continue
         change = percent(old, p.total)
         verdict = ""
         if change > THRESHOLD:
             verdict = f"  ROSE over the {THRESHOLD} % allowed"
-            failed = True
+            failed = rose = True
         elif change < -THRESHOLD:
             verdict = "  fell: refresh the baseline (./dev bench --baseline)"
-        print(f"{name:<{width}}  {old:>14,}  {p.total:>14,}  {change:+.2f} %{verdict}")
+        out.append(f"{name:<{width}}  {old:>14,}  {p.total:>14,}  {change:+.2f} %{verdict}")
     for name, p in profiles.items():
         old = totals.get(name)
         if old is not None and abs(percent(old, p.total)) > THRESHOLD:
-            print(f"\n{name}: {old:,} -> {p.total:,} instructions ({percent(old, p.total):+.2f} %)")
-            print(function_diff(functions.get(name, {}), p))
+            out.append(f"\n{name}: {old:,} -> {p.total:,} instructions "
+                       f"({percent(old, p.total):+.2f} %)")
+            out.append(function_diff(functions.get(name, {}), p))
+    if rose:
+        out.append("\nA step rose over the threshold. If the rise is meant, ./dev bench --baseline "
+                   "rewrites the baseline, and the commit says why.")
+    elif failed:
+        out.append("\nThe steps counted and the baseline's differ: ./dev bench --baseline "
+                   "rewrites it.")
+    return "\n".join(out), 1 if failed else 0
+
+
+def check(build, baseline):
+    totals, functions = read_baseline(baseline)
+    report, status = compare(totals, functions, count(build))
+    print(report)
     print(f"\nProfiles: {os.path.join(build, 'instructions')} "
           "(callgrind_annotate --inclusive=yes FILE)")
-    if failed:
-        print("A step's count has no baseline, or a step rose: if the rise is meant, "
-              "./dev bench --baseline rewrites bench/instructions.baseline (say why in the commit).")
-    return 1 if failed else 0
+    return status
 
 
 def spread(build, runs):
