@@ -6,16 +6,16 @@ up to its first map (build/korvel on a private Xvfb, counted from exec until its
 returned: the window is asked for, with the settings read and every widget built), and compares
 them with the baseline beside the bench (bench/instructions.baseline).
 
-  counts.py check BUILD BASELINE   fails (status 1) when a step takes more than THRESHOLD over
+  counts.py check BUILD BASELINE   fails (status 1) when a step takes more than its threshold over
                                    its baseline, with the step's largest changes by function;
-                                   reports a drop of more than THRESHOLD, so that the baseline
+                                   reports a drop of as much, so that the baseline
                                    gets refreshed, without failing
   counts.py write BUILD BASELINE   counts and rewrites the baseline
   counts.py spread BUILD RUNS      counts RUNS times and shows each step's spread
 
 BUILD is the Linux build folder (build/). Every run has the same environment: a fixed set of
-variables, no address-space randomisation (setarch -R), a fresh home folder, a private Xvfb of a
-fixed size with no window manager. The profiles of the last run stay in BUILD/instructions/ for
+variables, no address-space randomisation (setarch -R), a fresh home folder, Qt's hash seed fixed,
+one font (fontconfig told of no other), a private Xvfb of a fixed size with no window manager. The profiles of the last run stay in BUILD/instructions/ for
 callgrind_annotate."""
 import concurrent.futures
 import glob
@@ -28,13 +28,19 @@ import sys
 import tempfile
 import time
 
-# A step may take this much more than its baseline (per cent). Measured spread, run to run, loaded
-# machine or quiet: none for the library's steps, below 0.01 % for the start-up
-# (docs/performance.md, "Instruction counts").
+# A step may take this much more than its baseline (per cent). Measured spread, run to run, on a
+# loaded machine: none for the library's steps, up to 0.26 % for the start-up, whose threads meet
+# the X server's answers at different moments (docs/performance.md, "Instruction counts").
 THRESHOLD = 1.0
+STARTUP_THRESHOLD = 2.0
 # How many functions of each step the baseline keeps, largest first, for the diff on a change.
 KEPT_FUNCTIONS = 40
 STARTUP = "start-up to first map"
+
+
+def threshold(step):
+    return STARTUP_THRESHOLD if step == STARTUP else THRESHOLD
+
 WAIT = 300.0
 
 
@@ -161,6 +167,30 @@ def end(proc, grace=10.0):
         proc.wait(timeout=grace)
 
 
+# The one font the program's texts ask for (IPA Gothic stands for MS PGothic and MS Gothic): the
+# machine's other fonts, which differ with what else is installed, stay out of the count.
+FONTS = "/usr/share/fonts/opentype/ipafont-gothic"
+FONTS_CONF = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>{fonts}</dir>
+  <cachedir>{cache}</cachedir>
+</fontconfig>
+"""
+
+
+def private_fonts(home):
+    """A fontconfig file that knows only FONTS, its cache made before the count."""
+    if not os.path.isdir(FONTS):
+        raise SystemExit(f"instruction counts: {FONTS} is missing (fonts-ipafont-gothic)")
+    conf = os.path.join(home, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write(FONTS_CONF.format(fonts=FONTS, cache=os.path.join(home, "fontconfig")))
+    subprocess.run(["fc-cache"], env=fixed_environment(home, {"FONTCONFIG_FILE": conf}),
+                   check=True, capture_output=True, timeout=WAIT)
+    return conf
+
+
 def run_startup(build, out_dir):
     """The program from exec until its first show returns, on a private Xvfb; the main thread's
     profile (the program's other threads wait on the X server and the window manager)."""
@@ -178,9 +208,11 @@ def run_startup(build, out_dir):
         subprocess.run([steps, "--program-file", os.path.join(app, "korvel.ini")], check=True)
         runtime = os.path.join(home, "runtime")
         os.makedirs(runtime, mode=0o700)
+        fonts = private_fonts(home)
         xvfb, display = start_xvfb()
         try:
-            env = fixed_environment(home, {"DISPLAY": display, "XDG_RUNTIME_DIR": runtime})
+            env = fixed_environment(home, {"DISPLAY": display, "XDG_RUNTIME_DIR": runtime,
+                                           "FONTCONFIG_FILE": fonts, "QT_HASH_SEED": "0"})
             with open(os.path.join(out_dir, "startup.log"), "w") as log:
                 program = subprocess.Popen(
                     callgrind(out, "--separate-threads=yes",
@@ -220,15 +252,16 @@ def count(build):
 HEADER = """\
 # Instructions each step takes, counted by Valgrind's Callgrind (bench/instructions/counts.py):
 # the settings library's steps (bench/instructions/InstructionSteps.cpp) and the program's
-# start-up to its first map. ./dev test fails when a step takes more than {threshold} % over its
-# count here and reports a drop of as much; ./dev bench --baseline rewrites this file (say why in
-# the commit). Below the table, each step's largest functions by their own instructions.
+# start-up to its first map. ./dev test fails when a library step takes more than {threshold} %
+# over its count here, or the start-up more than {startup} %, and reports a drop of as much;
+# ./dev bench --baseline rewrites this file (say why in the commit). Below the table, each step's
+# largest functions by their own instructions.
 """
 
 
 def write_baseline(path, profiles):
     width = max(len(n) for n in profiles)
-    lines = [HEADER.format(threshold=THRESHOLD), f"{'step':<{width}}  {'instructions':>14}"]
+    lines = [HEADER.format(threshold=THRESHOLD, startup=STARTUP_THRESHOLD), f"{'step':<{width}}  {'instructions':>14}"]
     for name, p in profiles.items():
         lines.append(f"{name:<{width}}  {p.total:>14,}")
     for name, p in profiles.items():
@@ -296,7 +329,7 @@ def function_diff(old_functions, profile, rows=15):
 
 def compare(totals, functions, profiles):
     """The report of profiles against a baseline's totals and functions, and the status: 1 when
-    a step rose more than THRESHOLD or the steps differ from the baseline's, else 0."""
+    a step rose more than its threshold or the steps differ from the baseline's, else 0."""
     out = []
     failed = rose = False
     width = max(len(n) for n in list(profiles) + list(totals))
@@ -313,15 +346,15 @@ def compare(totals, functions, profiles):
             continue
         change = percent(old, p.total)
         verdict = ""
-        if change > THRESHOLD:
-            verdict = f"  ROSE over the {THRESHOLD} % allowed"
+        if change > threshold(name):
+            verdict = f"  ROSE over the {threshold(name)} % allowed"
             failed = rose = True
-        elif change < -THRESHOLD:
+        elif change < -threshold(name):
             verdict = "  fell: refresh the baseline (./dev bench --baseline)"
         out.append(f"{name:<{width}}  {old:>14,}  {p.total:>14,}  {change:+.2f} %{verdict}")
     for name, p in profiles.items():
         old = totals.get(name)
-        if old is not None and abs(percent(old, p.total)) > THRESHOLD:
+        if old is not None and abs(percent(old, p.total)) > threshold(name):
             out.append(f"\n{name}: {old:,} -> {p.total:,} instructions "
                        f"({percent(old, p.total):+.2f} %)")
             out.append(function_diff(functions.get(name, {}), p))

@@ -111,6 +111,13 @@ class CompareTest(unittest.TestCase):
         self.assertIn("fell: refresh the baseline", report)
         self.assertIn("1,400 -> 1,322", report)
 
+    def test_the_start_up_has_a_wider_threshold(self):
+        self.now.name = counts.STARTUP
+        steps = {counts.STARTUP: self.now}
+        for old, status in ((1300, 0), (1290, 1)):  # +1.69 %, +2.48 %
+            report, got = counts.compare({counts.STARTUP: old}, {}, steps)
+            self.assertEqual(got, status, f"{old}: {report}")
+
     def test_steps_missing_on_either_side_fail(self):
         report, status = counts.compare({"save 10 lines x 1000": 1322}, {}, self.steps)
         self.assertEqual(status, 1, report)
