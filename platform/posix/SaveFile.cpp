@@ -174,17 +174,47 @@ private:
 };
 
 // Writes the file over its former contents: the fallback where no file can
-// be put in its place. Not proof against a crash part-way, which is why it
-// is only the fallback. Nothing changes unless the truncation succeeds.
+// be put in its place. It cannot be atomic, so its steps are ordered for what
+// a crash or a power cut part-way leaves: the file is never emptied, and a
+// file whose old and new contents each fit in one block of the disk (any
+// usual settings file) holds one version whole at every moment. Reading stops
+// at the first zero byte, which the steps use: a longer file gets its new size
+// first (the former lines followed by zeros), synced, then its bytes; a
+// shorter one gets its bytes and a zero byte over the former ones, synced,
+// then its size. A file of many pieces is written over from its start and its
+// size set last. Nothing changes unless the first step succeeds.
 void WriteInPlace(const Text& Path, SaveTarget& T, ByteSource& Source) {
     const PosixCalls& Sys = SystemCalls();
+    const int F = T.File.Get();
     // The first piece (a usual settings file whole) is in hand before the
-    // former contents go: a source that fails at once costs nothing.
-    const std::string_view First = Source.Next();
-    if (Sys.Ftruncate(T.File.Get(), 0) != 0) throw EFCreateError::CannotCreate(Path);
-    if (!WriteAll(T.File.Get(), First) || (!First.empty() && !WriteAll(T.File.Get(), Source)) ||
-        Sys.Fsync(T.File.Get()) != 0 || !T.File.Close())
-        throw EWriteError::WriteFailed();
+    // former contents change: a source that fails at once costs nothing.
+    std::string Bytes(Source.Next());
+    const std::string_view Second = Bytes.empty() ? std::string_view() : Source.Next();
+    struct stat St;
+    if (Sys.Fstat(F, &St) != 0) throw EFCreateError::CannotCreate(Path);
+    const off_t Former = St.st_size;
+    off_t Size = static_cast<off_t>(Bytes.size());
+    if (Second.empty() && Size > Former) {
+        if (Sys.Ftruncate(F, Size) != 0) throw EFCreateError::CannotCreate(Path);
+        if (Sys.Fsync(F) != 0 || !WriteAll(F, Bytes)) {
+            Sys.Ftruncate(F, Former);  // the former size back, as far as it can be
+            throw EWriteError::WriteFailed();
+        }
+    } else if (Second.empty()) {
+        if (Size < Former) Bytes.push_back('\0');
+        if (!WriteAll(F, Bytes)) throw EWriteError::WriteFailed();
+        if (Size < Former && (Sys.Fsync(F) != 0 || Sys.Ftruncate(F, Size) != 0))
+            throw EWriteError::WriteFailed();
+    } else {
+        if (!WriteAll(F, Bytes) || !WriteAll(F, Second)) throw EWriteError::WriteFailed();
+        Size += static_cast<off_t>(Second.size());
+        for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next()) {
+            if (!WriteAll(F, Piece)) throw EWriteError::WriteFailed();
+            Size += static_cast<off_t>(Piece.size());
+        }
+        if (Size < Former && Sys.Ftruncate(F, Size) != 0) throw EWriteError::WriteFailed();
+    }
+    if (Sys.Fsync(F) != 0 || !T.File.Close()) throw EWriteError::WriteFailed();
 }
 
 // Makes the rename itself durable. The new file is in place whatever

@@ -166,7 +166,7 @@ protected:
 // folder, clearing leftovers, and the writing in place that stands in where
 // no new file can be put in the file's place.
 TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
-    enum Left { TheFormer, TheNewer, Emptied };
+    enum Left { TheFormer, TheNewer };
     struct Case {
         const char* Name;
         void (*Install)(PosixCalls&);
@@ -205,26 +205,27 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
              C.Pread = PreadFails;
          },
          model::WriteFailed(), TheFormer},
-        {"in place: the file cannot be emptied",
+        // Writing in place (the newer list is the longer): the file's new
+        // size is set and synced before its bytes, and set back when they
+        // cannot follow.
+        {"in place: the file's new size cannot be set",
          [](PosixCalls& C) {
              C.Open = OpenTempRefused;
              C.Ftruncate = FtruncateFails;
          },
          model::CannotCreate(Path), TheFormer},
-        // Writing in place is not proof against a failure part-way: the
-        // former contents are gone once the file has been emptied.
         {"in place: the write fails",
          [](PosixCalls& C) {
              C.Open = OpenTempRefused;
              C.Write = WriteFailsAtOnce;
          },
-         model::WriteFailed(), Emptied},
-        {"in place: the flush fails",
+         model::WriteFailed(), TheFormer},
+        {"in place: the flush of the new size fails",
          [](PosixCalls& C) {
              C.Open = OpenTempRefused;
              C.Fsync = FsyncOfFileFails;
          },
-         model::WriteFailed(), TheNewer},
+         model::WriteFailed(), TheFormer},
         // Saves that succeed.
         {"write interrupted by a signal", [](PosixCalls& C) { C.Write = WriteInterruptedOnce; },
          model::Ok(), TheNewer},
@@ -256,7 +257,7 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
             Got = Outcome([&] { P.Save(); });
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
-        const std::string Want[] = {model::WriteLines(Former), model::WriteLines(Newer), ""};
+        const std::string Want[] = {model::WriteLines(Former), model::WriteLines(Newer)};
         EXPECT_EQ(Dir.Read("tool.ini"), Want[C.After]) << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
         struct stat St;
