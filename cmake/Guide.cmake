@@ -15,6 +15,7 @@ function(korvel_add_guide Target Out)
         OUTPUT ${Out}
         COMMAND ${KORVEL_GUIDE_PYTHON} ${generator} ${KORVEL_GUIDE_SOURCE} ${Out}
         DEPENDS ${KORVEL_GUIDE_SOURCE} ${generator} ${PROJECT_SOURCE_DIR}/docs/screenshot-windows.png
+                ${PROJECT_SOURCE_DIR}/docs/screenshot-windows-long-path.png
                 ${PROJECT_SOURCE_DIR}/docs/screenshot-windows-error.png
         COMMENT "Making the user guide's page"
         VERBATIM)

@@ -116,7 +116,7 @@ class GuideTest(unittest.TestCase):
         self.assertTrue(self.page.startswith(b"\xef\xbb\xbf<!DOCTYPE html>"), self.page[:40])
         self.assertNotIn(b"\n", self.page.replace(b"\r\n", b""), "CR LF line ends only")
         sources = re.findall(rb'<img[^>]* src="([^"]*)"', self.page)
-        self.assertEqual(len(sources), 2, "the window and the error box")
+        self.assertEqual(len(sources), 3, "the window, with a long path, and the error box")
         for source in sources:
             self.assertTrue(source.startswith(b"data:image/png;base64,"), source[:60])
         self.assertIn("<title>Korvel（コーヴェル）の使い方</title>", self.page.decode("utf-8-sig"))
