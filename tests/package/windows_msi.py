@@ -117,10 +117,14 @@ class WindowsInstallerTest(unittest.TestCase):
                                             (GUIDE_SHORTCUT[:-4], GUIDE_DESCRIPTION)]))
         # Windows' own version properties stop at 8.1 on every later Windows:
         # the build comes from the registry, and an installed Korvel can
-        # always be removed.
-        self.assertEqual(self.table("LaunchCondition"),
-                         [["Installed OR WINDOWSBUILDNUMBER >= 14393",
-                           "Korvel を使うには、Windows 10 バージョン 1607 以降または Windows 11 が必要です。"]])
+        # always be removed. (wixl makes the downgrade's refusal a launch
+        # condition too.)
+        self.assertEqual(sorted(self.table("LaunchCondition")), [
+            ["Installed OR WINDOWSBUILDNUMBER >= 14393",
+             "Korvel を使うには、Windows 10 バージョン 1607 以降または Windows 11 が必要です。"],
+            ["NOT WIX_DOWNGRADE_DETECTED",
+             "新しいバージョンの Korvel がすでにインストールされています。古いバージョンに戻すには、"
+             "先に「設定」の「アプリ」から Korvel をアンインストールしてください。"]])
         self.assertEqual(self.table("RegLocator"),
                          [["CurrentBuildNumber", "2", r"SOFTWARE\Microsoft\Windows NT\CurrentVersion",
                            "CurrentBuildNumber", "2"]])
@@ -177,13 +181,15 @@ class WindowsInstallerTest(unittest.TestCase):
         self.assertNotEqual(self.msiexec("/i", MSI), 0, "an older version is refused")
         self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
 
-        # So does an uninstall: Korvel.ini stays, and with it the folder.
+        # So does an uninstall: Korvel.ini stays, and with it the folder. The
+        # Korvel.exe still running cannot be removed (Windows removes it at
+        # the next restart); all else that was installed goes.
         running = self.start(desk, target, folder)
         self.assertEqual(self.msiexec("/x", higher[1]), 0)
         self.assertIn("Korvel.ini", os.listdir(folder))
         self.assertEqual(self.read(ini), settings)
         self.close(desk, running)
-        self.assertEqual(os.listdir(folder), ["Korvel.ini"])
+        self.assertLessEqual(set(os.listdir(folder)), {"Korvel.ini", "Korvel.exe"})
         self.assertEqual(self.read(ini), settings)
         self.assertFalse(os.path.exists(os.path.join(menu, SHORTCUT)))
         self.assertFalse(os.path.exists(os.path.join(menu, GUIDE_SHORTCUT)))
