@@ -11,8 +11,8 @@
 #   release.sh windows BUILD OUT   the Windows zip and installer from the Windows build,
 #                                  each run under wine
 #   release.sh msi FOLDER VERSION OUT  the per-user installer Korvel-VERSION-x64.msi of
-#                                  FOLDER's Korvel.exe, README.txt and LICENSE.txt,
-#                                  with FOLDER's Korvel.ico as its icon
+#                                  FOLDER's Korvel.exe, README.txt, LICENSE.txt and
+#                                  guide.html, with FOLDER's Korvel.ico as its icon
 # BUILD is a build directory configured for packaging (see ./dev package);
 # OUT receives the package. Run from the source tree's root.
 set -euo pipefail
@@ -244,7 +244,7 @@ msi() {
 # files, installed, upgraded and uninstalled under wine.
 windows() {
     local build="$1" out="$2"
-    cmake --build "$build" -j "$JOBS" --target korvel >/dev/null
+    cmake --build "$build" -j "$JOBS" --target korvel korvel_guide >/dev/null
     [ -f "$build/Korvel.exe" ] || die "no Korvel.exe in $build"
     local zip
     zip="$(cpack_into ZIP "$build" "$out")"

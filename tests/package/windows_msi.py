@@ -1,10 +1,13 @@
 """The Windows installer as a user meets it, under wine in a Japanese locale:
-Korvel-<version>-x64.msi installed quietly puts Korvel.exe, its README and
-licence into %LOCALAPPDATA%\\Programs\\Korvel, a Start-menu shortcut named in
-Japanese, and an entry in 「アプリと機能」 with the version and publisher; the
-program started from the shortcut's target saves Korvel.ini beside itself; a
-higher version installed over it keeps Korvel.ini, and a lower one is
-refused; the uninstall takes away all it installed and leaves Korvel.ini.
+Korvel-<version>-x64.msi is refused on a Windows older than 10 version 1607;
+installed quietly, it puts Korvel.exe, its README, licence and user guide
+into %LOCALAPPDATA%\\Programs\\Korvel, two Start-menu shortcuts named in
+Japanese (the program and its guide), and an entry in 「設定」の「アプリ」 with
+the version and publisher; the program started from the shortcut's target
+saves Korvel.ini beside itself; a higher version installed over it, even
+while Korvel is open, keeps Korvel.ini, and a lower one is refused; the
+uninstall, even while Korvel is open, takes away all it installed and leaves
+Korvel.ini, which the window still open then saves.
 
 The higher version is built here from the same files with
 packaging/release.sh msi.
@@ -28,8 +31,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 MSI = None
 SHORTCUT = "Korvel（コーヴェル）.lnk"
-DESCRIPTION = "ウィンドウの位置と書き込んだ文字を覚えておくプログラム"
-INSTALLED = ["Korvel.exe", "LICENSE.txt", "README.txt"]
+DESCRIPTION = "ウィンドウの位置と入力欄の文字を覚えておくプログラム"
+GUIDE_SHORTCUT = "Korvel の使い方.lnk"
+GUIDE_DESCRIPTION = "Korvel の使い方と、困ったときの対処（ブラウザーで開きます）"
+INSTALLED = ["Korvel.exe", "LICENSE.txt", "README.txt", "guide.html"]
+# What wine reports as the build of Windows 8.1 and of Windows 10.
+OLD_WINDOWS, WINDOWS_10 = "win81", "win10"
 UNINSTALL_KEYS = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
                   r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"]
 
@@ -105,8 +112,22 @@ class WindowsInstallerTest(unittest.TestCase):
         words = int(re.search(r"^Source: (\d+)", summary, re.M).group(1))
         self.assertEqual(words & 0x8, 0x8, summary)
         self.assertNotIn("ALLUSERS", [row[0] for row in self.table("Property")])
-        shortcut = self.table("Shortcut")[0]
-        self.assertEqual((shortcut[2], shortcut[6]), (SHORTCUT[:-4], DESCRIPTION))
+        shortcuts = sorted((row[2], row[6]) for row in self.table("Shortcut"))
+        self.assertEqual(shortcuts, sorted([(SHORTCUT[:-4], DESCRIPTION),
+                                            (GUIDE_SHORTCUT[:-4], GUIDE_DESCRIPTION)]))
+        # Windows' own version properties stop at 8.1 on every later Windows:
+        # the build comes from the registry, and an installed Korvel can
+        # always be removed. (wixl makes the downgrade's refusal a launch
+        # condition too.)
+        self.assertEqual(sorted(self.table("LaunchCondition")), [
+            ["Installed OR WINDOWSBUILDNUMBER >= 14393",
+             "Korvel を使うには、Windows 10 バージョン 1607 以降または Windows 11 が必要です。"],
+            ["NOT WIX_DOWNGRADE_DETECTED",
+             "新しいバージョンの Korvel がすでにインストールされています。古いバージョンに戻すには、"
+             "先に「設定」の「アプリ」から Korvel をアンインストールしてください。"]])
+        self.assertEqual(self.table("RegLocator"),
+                         [["CurrentBuildNumber", "2", r"SOFTWARE\Microsoft\Windows NT\CurrentVersion",
+                           "CurrentBuildNumber", "2"]])
 
     def test_install_run_upgrade_and_uninstall_under_wine(self):
         higher = self.higher_version()
@@ -116,9 +137,16 @@ class WindowsInstallerTest(unittest.TestCase):
         wine = WineSession()
         self.addCleanup(wine.close)
         self.env = dict(desk.env, **wine.env)
+        folder = self.unix_path("%LOCALAPPDATA%\\Programs\\Korvel")
+
+        # Windows 8.1 is refused before anything is installed.
+        self.windows_version(OLD_WINDOWS)
+        self.assertNotEqual(self.msiexec("/i", MSI), 0, "Windows 8.1 is refused")
+        self.assertFalse(os.path.exists(folder))
+        self.assertEqual(self.uninstall_entries(), [])
+        self.windows_version(WINDOWS_10)
 
         self.assertEqual(self.msiexec("/i", MSI), 0)
-        folder = self.unix_path("%LOCALAPPDATA%\\Programs\\Korvel")
         self.assertEqual(sorted(os.listdir(folder)), INSTALLED)
         self.assertEqual(self.uninstall_entries(), [("Korvel", self.version, "Korvel")])
 
@@ -127,6 +155,12 @@ class WindowsInstallerTest(unittest.TestCase):
         self.assertEqual(self.unix_path(target), os.path.join(folder, "Korvel.exe"))
         self.assertEqual(self.unix_path(working), folder)
         self.assertEqual(description, DESCRIPTION)
+        # The guide's entry beside it opens the page that came in the package.
+        guide, working, description = read_shortcut(os.path.join(menu, GUIDE_SHORTCUT))
+        self.assertEqual(self.unix_path(guide), os.path.join(folder, "guide.html"))
+        self.assertEqual(self.unix_path(working), folder)
+        self.assertEqual(description, GUIDE_DESCRIPTION)
+        self.assertEqual(self.read(self.unix_path(guide)), self.read(self.extracted()["guide.html"]))
 
         ini = os.path.join(folder, "Korvel.ini")
         settings = case.first_run(self, desk, ["wine", self.unix_path(target)], cwd=folder,
@@ -134,19 +168,55 @@ class WindowsInstallerTest(unittest.TestCase):
                                   timeout=WINE_WAIT)
         check_first_run_file(self, settings)
 
+        # An update while Korvel is open keeps the file, and the window,
+        # closed afterwards, still saves it.
+        running = self.start(desk, target, folder)
         self.assertEqual(self.msiexec("/i", higher[1]), 0)
         self.assertEqual(sorted(os.listdir(folder)), sorted(INSTALLED + ["Korvel.ini"]))
         self.assertEqual(self.read(ini), settings)
         self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
+        self.close(desk, running)
+        self.assertEqual(self.read(ini), settings)
 
         self.assertNotEqual(self.msiexec("/i", MSI), 0, "an older version is refused")
         self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
 
+        # So does an uninstall: Korvel.ini stays, and with it the folder. The
+        # Korvel.exe still running cannot be removed (Windows removes it at
+        # the next restart); all else that was installed goes.
+        running = self.start(desk, target, folder)
         self.assertEqual(self.msiexec("/x", higher[1]), 0)
-        self.assertEqual(os.listdir(folder), ["Korvel.ini"])
+        self.assertIn("Korvel.ini", os.listdir(folder))
+        self.assertEqual(self.read(ini), settings)
+        self.close(desk, running)
+        self.assertLessEqual(set(os.listdir(folder)), {"Korvel.ini", "Korvel.exe"})
         self.assertEqual(self.read(ini), settings)
         self.assertFalse(os.path.exists(os.path.join(menu, SHORTCUT)))
+        self.assertFalse(os.path.exists(os.path.join(menu, GUIDE_SHORTCUT)))
         self.assertEqual(self.uninstall_entries(), [])
+
+    def start(self, desk, target, folder):
+        """Korvel.exe started from the shortcut's target, once its window is there."""
+        log = open(os.path.join(self.scratch, "korvel-open.log"), "ab")
+        self.addCleanup(log.close)
+        proc = subprocess.Popen(["wine", self.unix_path(target)], cwd=folder, env=self.env,
+                                stdout=log, stderr=log)
+        self.addCleanup(d.end_process, proc)
+        return proc, desk.wait_window("FrameForm", timeout=WINE_WAIT)
+
+    def close(self, desk, running):
+        """Closes the window of start(); it saves Korvel.ini as a new file
+        put in the former one's place."""
+        proc, window = running
+        ini = os.path.join(self.unix_path("%LOCALAPPDATA%\\Programs\\Korvel"), "Korvel.ini")
+        before = os.stat(ini).st_ino
+        desk.close_window(window)
+        self.assertEqual(proc.wait(timeout=WINE_WAIT), 0)
+        self.assertNotEqual(os.stat(ini).st_ino, before, "Korvel.ini was not saved")
+
+    def windows_version(self, version):
+        """The Windows that wine reports from now on, as winecfg sets it."""
+        self.assertEqual(self.wine("winecfg", "-v", version).returncode, 0)
 
     def higher_version(self):
         """(version, path) of an installer of the same files one patch level up."""

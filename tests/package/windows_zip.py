@@ -1,6 +1,6 @@
 """The Windows release as a user meets it: Korvel-<version>-win64.zip
 unpacked into a fresh folder holds only Korvel/ with Korvel.exe, a README in
-Japanese and English and the licence; Korvel.exe started there under wine in
+Japanese and English, the licence and the user guide's page guide.html; Korvel.exe started there under wine in
 a Japanese locale (code page 932) opens its window, and closing it leaves the
 seven lines of a first run in Korvel.ini beside it.
 
@@ -30,8 +30,11 @@ class WindowsZipTest(unittest.TestCase):
             self.names = sorted(n for n in z.namelist() if not n.endswith("/"))
             z.extractall(self.folder)
 
-    def test_holds_the_program_its_readme_and_licence_in_one_folder(self):
-        self.assertEqual(self.names, ["Korvel/Korvel.exe", "Korvel/LICENSE.txt", "Korvel/README.txt"])
+    def test_holds_the_program_its_readme_licence_and_guide_in_one_folder(self):
+        self.assertEqual(self.names, ["Korvel/Korvel.exe", "Korvel/LICENSE.txt", "Korvel/README.txt",
+                                      "Korvel/guide.html"])
+        with open(os.path.join(self.folder, "Korvel", "guide.html"), "rb") as f:
+            self.assertIn("<title>Korvel（コーヴェル）の使い方</title>".encode(), f.read())
         with open(os.path.join(self.folder, "Korvel", "README.txt"), "rb") as f:
             readme = f.read()
         self.assertTrue(readme.startswith(b"\xef\xbb\xbf"), "UTF-8 with its mark, for Notepad")
@@ -45,7 +48,7 @@ class WindowsZipTest(unittest.TestCase):
         self.assertIn("C:\\Program Files の中には置かないでください", japanese)
         self.assertIn("never put Korvel in C:\\Program Files", english)
         # And what a Windows user meets first: SmartScreen, and a folder OneDrive syncs.
-        for essential in ("SmartScreen", "OneDrive"):
+        for essential in ("SmartScreen", "OneDrive", "guide.html"):
             self.assertIn(essential, japanese)
             self.assertIn(essential, english)
 

@@ -1,5 +1,6 @@
 #include "ControlWidgets.h"
 
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -10,6 +11,7 @@
 #include "Look.h"
 #include "TextCodec.h"
 #include "korvel/gui/Forms.h"
+#include "korvel/gui/PathEllipsis.h"
 #include "korvel/gui/RefusalNote.h"
 
 namespace {
@@ -112,10 +114,27 @@ void TPanelWidget::PropertiesChanged() {
     }
     setLineWidth(1);
     setFont(look::ToQFont(panel_.Font(), Density(panel_)));
-    setText(textcodec::ToQString(panel_.Caption()));
-    // Its name is the caption that names it; what it shows is read after.
-    setAccessibleDescription(text());
+    const QString Whole = textcodec::ToQString(panel_.Caption());
+    // Its name is the caption that names it; what it shows is read after,
+    // whole, as the tooltip shows it.
+    setAccessibleDescription(Whole);
+    setToolTip(Whole);
     PlaceControl(*this, panel_);
+    ShowCaption();
+}
+
+void TPanelWidget::resizeEvent(QResizeEvent* Event) {
+    QLabel::resizeEvent(Event);
+    ShowCaption();
+}
+
+void TPanelWidget::ShowCaption() {
+    const QFontMetrics Metrics(font());
+    // A little room on each side, so the text never touches the bevel.
+    const int Room = contentsRect().width() - 2 * Metrics.averageCharWidth();
+    setText(textcodec::ToQString(ElidedPath(panel_.Caption(), Room, [&](const Text& Shown) {
+        return Metrics.horizontalAdvance(textcodec::ToQString(Shown));
+    })));
 }
 
 TEditWidget::TEditWidget(TEdit& Edit, QWidget* Parent) : QLineEdit(Parent), edit_(Edit) {

@@ -25,14 +25,22 @@ private:
     TLabel& label_;
 };
 
-// A TPanel: a bevelled area with a centred caption, no tab stop.
+// A TPanel: a bevelled area with a centred caption, no tab stop. A caption
+// (a path) wider than the panel is drawn shortened as ElidedPath says; the
+// whole caption is the panel's tooltip and accessible description.
 class TPanelWidget : public QLabel, public TControlPeer {
 public:
     TPanelWidget(TPanel& Panel, QWidget* Parent);
     ~TPanelWidget() override;
     void PropertiesChanged() override;
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
+    // Shows the caption as it fits the panel's present width.
+    void ShowCaption();
+
     TPanel& panel_;
 };
 

@@ -68,7 +68,9 @@ private:
 // A TPanel: its bevel and a caption centred in it, drawn by itself; no tab
 // stop. Screen readers know it by the label that names it (Caption, when
 // there is one) and read what it shows as its description; Windows itself
-// would call a window of our own class by its text.
+// would call a window of our own class by its text. A caption (a path) wider
+// than the panel is drawn shortened as ElidedPath says; the window's text,
+// the description and the tooltip keep it whole.
 class TPanelWindow : public TChildWindow, public TControlPeer {
 public:
     TPanelWindow(TPanel& Panel, HWND Parent, const TLabel* Caption);
@@ -76,11 +78,20 @@ public:
     void Refresh() override;
     void PropertiesChanged() override { Refresh(); }
 
+    // The caption as it is drawn at the panel's present size and font.
+    std::wstring ShownCaption() const;
+    // The tooltip's window, made at the mouse's first move over the panel.
+    HWND Tooltip() const noexcept { return tooltip_; }
+
     static void RegisterClass(HINSTANCE Instance);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
     void Paint();
+    // Where the caption is drawn: the client area inside the bevel.
+    RECT CaptionRect() const;
+    std::wstring FittingCaption(HDC Dc, const RECT& Room) const;
+    void ShowTooltip(const MSG& First);
     void ConnectAccessibility();
     void Annotate();
 
@@ -91,6 +102,7 @@ private:
     IAccPropServices* accessibility_ = nullptr;
     bool accessibilityTried_ = false;
     bool comInitialized_ = false;
+    HWND tooltip_ = nullptr;
 };
 
 // A TEdit: Windows' one-line EDIT control, the form's only tab stop. Every

@@ -4,9 +4,11 @@
         starts it from its build folder on $DISPLAY, or on a private Xvfb
         desktop with openbox when there is no display, until it ends
     python3 -m e2e.tools.windows_session --exe Korvel.exe --probe winprobe.exe \
-            screenshot OUT.png [BOX.png]
+            screenshot [--deep] OUT.png [BOX.png]
         a picture of the window as it opens on a first run (and of the error
-        box a settings file without "Left" brings up), on a private desktop
+        box a settings file without "Left" brings up), on a private desktop;
+        with --deep, started from a folder whose paths are wider than the
+        window's panels
 
 Runs in the wine session the environment names, or in one of its own
 (helpers/winesession.py), booted on the display it shows the program on."""
@@ -17,7 +19,7 @@ import sys
 from e2e.helpers import desktop as d
 from e2e.helpers import wine as w
 from e2e.helpers.winesession import WineSession
-from e2e.tools.screenshot import shoot_first_window
+from e2e.tools.screenshot import program_folder, shoot_first_window
 
 
 class UserDisplay:
@@ -57,12 +59,17 @@ def run(exe, probe):
         screen.close()
 
 
-def screenshot(exe, probe, out, box_out=None):
+def screenshot(exe, probe, out, box_out=None, deep=False):
+    with program_folder(deep) as folder:
+        shoot(exe, probe, out, box_out, folder)
+
+
+def shoot(exe, probe, out, box_out, folder):
     screen = d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
     wine = program = None
     try:
         wine = w.Wine(screen, probe)
-        program = w.WineProgram(wine, exe)
+        program = w.WineProgram(wine, exe, folder=folder)
 
         def still(window):
             wine.wait_still()
@@ -96,6 +103,7 @@ def main():
     commands = parser.add_subparsers(dest="command", required=True)
     commands.add_parser("run", help="Korvel.exe until it ends")
     shot = commands.add_parser("screenshot", help="pictures of the window and of the error box")
+    shot.add_argument("--deep", action="store_true", help="start it from a deep folder")
     shot.add_argument("out", type=os.path.abspath, help="the window's PNG")
     shot.add_argument("box_out", nargs="?", type=os.path.abspath, help="the error box's PNG")
     args = parser.parse_args()
@@ -104,7 +112,7 @@ def main():
     outs = [out for out in (args.out, args.box_out) if out]
     for out in outs:
         os.makedirs(os.path.dirname(out), exist_ok=True)
-    screenshot(args.exe, args.probe, *outs)
+    screenshot(args.exe, args.probe, *outs, deep=args.deep)
     print(*outs)
     return 0
 
