@@ -8,6 +8,17 @@ install(TARGETS korvel_platform korvel_settings EXPORT KorvelSettingsTargets COM
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
 )
+# A stripped install (cmake --install --strip, CPack's packages) takes the
+# archives' debug information out too, as Debian's own packages do; CMake
+# strips only programs and shared libraries itself.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(archive korvel_platform korvel_settings)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/${CMAKE_STATIC_LIBRARY_PREFIX}\${archive}${CMAKE_STATIC_LIBRARY_SUFFIX}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()" COMPONENT library)
 install(DIRECTORY platform/include/korvel settings/include/korvel
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
     COMPONENT library

@@ -94,7 +94,7 @@ void TParameter::SetExeName(const Text& Value) {
     if (fileName_.empty()) fileName_ = MakeDefaultFileName(exeName_, HostPathStyle());
 }
 
-int TParameter::GetLineCount() const {
+int TParameter::GetLineCount() {
     return lines_->Count();
 }
 

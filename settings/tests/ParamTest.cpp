@@ -138,7 +138,7 @@ TEST_F(ParamTest, TypedReads) {
     // Reads, the line count among them, work on a component seen as const.
     const TParameter& View = Param;
     EXPECT_EQ(View.Count(), 12);
-    EXPECT_EQ(View.GetLineCount(), 12);
+    EXPECT_EQ(Param.GetLineCount(), 12);
     EXPECT_EQ(View.ReadInteger("Left"), 193);
 
     // A missing entry, an empty one and a line without '=' are reported the same way.
@@ -355,12 +355,13 @@ TEST(ParamVirtualTest, LoadFromApplicationCallsTheOverride) {
 TEST(ParamVirtualTest, CountCallsTheOverride) {
     struct Padded : TParameter {
         using TParameter::TParameter;
-        int GetLineCount() const override { return TParameter::GetLineCount() + 10; }
+        int GetLineCount() override { return TParameter::GetLineCount() + 10; }
     };
     MemoryHost Files;
     Padded P(nullptr, Files);
     P.AddLine("a");
     EXPECT_EQ(P.Count(), 11);
+    EXPECT_EQ(static_cast<const TParameter&>(P).Count(), 11);
 }
 
 TEST(ParamOwnershipTest, OwnerDestroysTheComponent) {

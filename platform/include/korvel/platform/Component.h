@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-class TComponent {
+#include "korvel/platform/Export.h"
+
+class KORVEL_API TComponent {
 public:
     // With an Owner, the owner destroys this component (unless it is destroyed
     // first, when it leaves its owner). With a null Owner the creator owns it,

@@ -4,9 +4,10 @@
 
 #include <exception>
 
+#include "korvel/platform/Export.h"
 #include "korvel/platform/Text.h"
 
-class Exception : public std::exception {
+class KORVEL_API Exception : public std::exception {
 public:
     explicit Exception(Text Message) : message_(std::move(Message)) {}
 
@@ -23,28 +24,28 @@ private:
 // it; the messages themselves are written, readable, in platform/Messages.txt.
 
 // A line index outside the list.
-class EStringListError : public Exception {
+class KORVEL_API EStringListError : public Exception {
 public:
     using Exception::Exception;
     static EStringListError IndexOutOfRange(int Index);
 };
 
 // A file that exists but cannot be opened for reading.
-class EFOpenError : public Exception {
+class KORVEL_API EFOpenError : public Exception {
 public:
     using Exception::Exception;
     static EFOpenError CannotOpen(const Text& Path);
 };
 
 // A file that cannot be created or replaced.
-class EFCreateError : public Exception {
+class KORVEL_API EFCreateError : public Exception {
 public:
     using Exception::Exception;
     static EFCreateError CannotCreate(const Text& Path);
 };
 
 // A write that failed after the file was opened (a full disk included).
-class EWriteError : public Exception {
+class KORVEL_API EWriteError : public Exception {
 public:
     using Exception::Exception;
     static EWriteError WriteFailed();
@@ -52,7 +53,7 @@ public:
 
 // A path whose code page 932 bytes have no faithful form in the host's
 // file-name encoding; raised instead of touching some other file.
-class EPathEncoding : public Exception {
+class KORVEL_API EPathEncoding : public Exception {
 public:
     using Exception::Exception;
     static EPathEncoding NotRepresentable(const Text& Path);

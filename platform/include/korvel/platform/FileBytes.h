@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
-class FileBytes {
+#include "korvel/platform/Export.h"
+
+class KORVEL_API FileBytes {
 public:
     FileBytes() noexcept = default;
     // No bytes, and room for at least Capacity of them. Throws std::bad_alloc when there is no

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <utility>
 
+#include "korvel/platform/Export.h"
 #include "korvel/platform/FileBytes.h"
 #include "korvel/platform/Text.h"
 
 // Hands a file's bytes over piece by piece, so that a large file is never
 // held whole a second time while it is saved.
-class ByteSource {
+class KORVEL_API ByteSource {
 public:
     virtual ~ByteSource() = default;
     // The next piece; empty once every byte has been given. A piece stays
@@ -30,7 +31,7 @@ private:
     std::string_view bytes_;
 };
 
-class Host {
+class KORVEL_API Host {
 public:
     virtual ~Host() = default;
 

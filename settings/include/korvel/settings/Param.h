@@ -16,13 +16,14 @@
 
 #include "korvel/platform/Component.h"
 #include "korvel/platform/Exception.h"
+#include "korvel/platform/Export.h"
 #include "korvel/platform/Host.h"
 #include "korvel/platform/Text.h"
 
 class LineList;
 
 // An entry that was read is missing, or has nothing after its '='.
-class EValueName : public Exception {
+class KORVEL_API EValueName : public Exception {
 public:
     using Exception::Exception;
     // The message names the entry (NameNotFound in settings/Messages.txt).
@@ -31,14 +32,14 @@ public:
 
 // A line would hold CR, LF or NUL: it could not come back from the file as
 // the same line, and a line break would add entries.
-class EInvalidLine : public Exception {
+class KORVEL_API EInvalidLine : public Exception {
 public:
     using Exception::Exception;
     // The message is LineBreakInLine in settings/Messages.txt.
     static EInvalidLine HasLineBreak();
 };
 
-class TParameter : public TComponent {
+class KORVEL_API TParameter : public TComponent {
 public:
     explicit TParameter(TComponent* Owner);
     // As above, with Files standing for the operating system (files and the
@@ -59,9 +60,12 @@ public:
     const Text& ExeName() const noexcept { return exeName_; }
     void SetExeName(const Text& Value);
     // The number of lines, entries or not (through GetLineCount).
-    int Count() const { return GetLineCount(); }
+    int Count() { return GetLineCount(); }
+    // The same on a component seen as const. GetLineCount only reads; it stays non-const, as
+    // 1.0 declared it, so that a class written against 1.0 still overrides it.
+    int Count() const { return const_cast<TParameter*>(this)->GetLineCount(); }
 
-    virtual int GetLineCount() const;
+    virtual int GetLineCount();
     // Appends S; returns its index. EInvalidLine for CR, LF or NUL in S.
     virtual int AddLine(const Text& S);
     // Sets ExeName to the running executable's path and calls Load; does
