@@ -69,6 +69,10 @@ struct Model {
     model::Lines Lines;
     bool HasDir = true, HasName = true;
     std::optional<std::string> File;
+    // The last load stopped at a NUL with text after it, and no save has kept that file yet;
+    // the copy kept beside the settings file.
+    bool TextLeftOut = false;
+    std::optional<std::string> Copy;
     // The fault planned for the next read, and for the next write.
     std::optional<Fault> NextRead, NextWrite;
 
@@ -99,6 +103,13 @@ struct Model {
         return model::Ok();
     }
 };
+
+// Reading stops at the first NUL: text after it, anything but NULs, is left out of the lines.
+bool LeavesTextOut(const std::string& File) {
+    const std::size_t Nul = File.find('\0');
+    return Nul != std::string::npos && std::any_of(File.begin() + static_cast<long>(Nul),
+                                                   File.end(), [](char C) { return C != '\0'; });
+}
 
 std::string AsIs(const std::string& V) {
     return V;
@@ -213,14 +224,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             case 9: {
                 What = "Save()";
                 Want = model::Ok();
-                if (M.HasPath()) {
-                    const std::optional<Fault> F = std::exchange(M.NextWrite, std::nullopt);
-                    if (F == Fault::CannotCreate)
+                // A file whose last load left text out is read again and kept as a copy first;
+                // a copy that cannot be made stops the save.
+                bool Kept = false;
+                if (M.HasPath() && M.TextLeftOut && M.File) {
+                    if (std::exchange(M.NextRead, std::nullopt)) {
                         Want = model::CannotCreate(SettingsPath);
-                    else if (F == Fault::WriteFailed)
+                    } else if (LeavesTextOut(*M.File)) {
+                        M.Copy = *M.File;
+                        Kept = true;
+                    }
+                }
+                if (M.HasPath() && Want == model::Ok()) {
+                    const std::optional<Fault> F = std::exchange(M.NextWrite, std::nullopt);
+                    if (F == Fault::CannotCreate) {
+                        Want = model::CannotCreate(SettingsPath);
+                    } else if (F == Fault::WriteFailed) {
                         Want = model::WriteFailed();
-                    else
+                    } else {
                         M.File = model::WriteLines(M.Lines);
+                        if (Kept) M.TextLeftOut = false;
+                    }
                 }
                 Got = Run([&] { return P.Save(), std::string(); });
                 break;
@@ -231,8 +255,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 if (M.HasPath() && M.File) {
                     if (std::exchange(M.NextRead, std::nullopt))
                         Want = model::CannotOpen(SettingsPath);
-                    else
+                    else {
                         M.Lines = model::ReadLines(*M.File);
+                        M.TextLeftOut = LeavesTextOut(*M.File);
+                    }
                 }
                 Got = Run([&] { return P.Load(), std::string(); });
                 break;
@@ -325,6 +351,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         if ((File == Files.Files.end()) != !M.File || (M.File && File->second != *M.File))
             Fail(At + "the settings file differs from the expected " +
                  Show(M.File.value_or("(none)")));
+        const auto Copy = Files.Files.find(SettingsPath + ".bak");
+        if ((Copy == Files.Files.end()) != !M.Copy || (M.Copy && Copy->second != *M.Copy))
+            Fail(At + "the copy of a file read in part differs from the expected " +
+                 Show(M.Copy.value_or("(none)")));
     }
     return 0;
 }

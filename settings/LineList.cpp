@@ -297,6 +297,15 @@ void LineList::Assign(FileBytes&& Bytes) {
     if (At < End)
         refs_.push_back(MakeRef(static_cast<std::size_t>(At - Begin), false,
                                 static_cast<std::size_t>(End - At)));
+    // End is the NUL where reading stopped, or the end of the bytes.
+    textLeftOut_ = LeavesTextOut(
+        std::string_view(End, static_cast<std::size_t>(Begin + loaded_.Size() - End)));
+}
+
+bool LineList::LeavesTextOut(std::string_view Bytes) noexcept {
+    const std::size_t Nul = Bytes.find('\0');
+    return Nul != std::string_view::npos &&
+           Bytes.find_first_not_of('\0', Nul) != std::string_view::npos;
 }
 
 std::string LineList::Serialize() const {

@@ -49,6 +49,14 @@ public:
     // reading stops at the first NUL byte. Takes Bytes over without copying.
     void Assign(FileBytes&& Bytes);
 
+    // True when reading Bytes stops at a NUL byte that has a byte other than NUL after it: the
+    // lines leave out text the file holds (a file whose first blocks were zeroed, say). Zeros
+    // alone after the stop leave nothing out.
+    static bool LeavesTextOut(std::string_view Bytes) noexcept;
+    // Whether the bytes of the last Assign left text out, as above, until ForgetTextLeftOut.
+    bool TextLeftOut() const noexcept { return textLeftOut_; }
+    void ForgetTextLeftOut() noexcept { textLeftOut_ = false; }
+
     // The file's bytes: every line followed by CR LF.
     std::string Serialize() const;
     // The same bytes in pieces: appends whole lines from line From on, each
@@ -176,6 +184,7 @@ private:
     void SetLine(std::size_t At, std::int32_t L) const noexcept { lines_[At] = L - base_; }
 
     FileBytes loaded_;
+    bool textLeftOut_ = false;
     std::string added_;
     std::size_t addedGarbage_ = 0;
     // One block for every line of a loaded file, written once from start to end.

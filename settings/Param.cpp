@@ -45,6 +45,30 @@ private:
     int next_ = 0;
 };
 
+// The last load stopped at a NUL byte and left out text the file holds after it, which the save
+// about to replace the file would lose: the file as it is now is kept beside it first, as Path
+// ".bak", written as carefully as a save (one copy; the next such case replaces it). Returns
+// whether it was kept. The file is read again rather than kept from the load, so that no second
+// copy of a large file lives as long as the component, and so that what is kept is what the save
+// replaces: a file saved meanwhile that no longer leaves text out is not kept. Where the copy
+// cannot be made the save must not go on: EFCreateError for Path, or EWriteError once writing the
+// copy had begun.
+bool KeepFileReadInPart(Host& Files, const Text& Path) {
+    std::optional<FileBytes> Former;
+    try {
+        Former = Files.ReadFileBytesIfExists(Path);
+    } catch (const EFOpenError&) {
+        throw EFCreateError::CannotCreate(Path);
+    }
+    if (!Former || !LineList::LeavesTextOut(Former->View())) return false;
+    try {
+        Files.WriteFile(Path + ".bak", Former->View());
+    } catch (const EFCreateError&) {
+        throw EFCreateError::CannotCreate(Path);
+    }
+    return true;
+}
+
 }  // namespace
 
 TParameter::TParameter(TComponent* Owner) : TParameter(Owner, Host::Default()) {}
@@ -117,8 +141,12 @@ void TParameter::Load() {
 
 void TParameter::Save() {
     if (dir_.empty() || fileName_.empty()) return;
+    const Text Path = CheckedSettingsPath();
+    const bool Kept = lines_->TextLeftOut() && KeepFileReadInPart(host_, Path);
     LineSource Source(*lines_);
-    host_.WriteFileFrom(CheckedSettingsPath(), Source);
+    host_.WriteFileFrom(Path, Source);
+    // The file that left text out is kept and replaced: later saves are ordinary ones.
+    if (Kept) lines_->ForgetTextLeftOut();
 }
 
 Text TParameter::ReadValue(const Text& Name) const {

@@ -60,6 +60,33 @@ TEST(LineListTest, ReadingRules) {
 
 // A line longer than 8 MiB keeps no length of its own: it is measured to its end, whatever ends
 // it, whether it was read or added, looked up in a short list or a long one.
+// Reading stops at the first NUL; what it leaves out counts as text when any byte after that NUL
+// is not a NUL itself. The list tells so of the bytes it was last given, as the rule does.
+TEST(LineListTest, TextLeftOutAfterANul) {
+    using namespace std::string_literals;
+    const struct {
+        std::string Bytes;
+        bool LeftOut;
+    } Cases[] = {
+        {"", false},
+        {"Left=1\r\n", false},
+        {"Left=1\r\n\0"s, false},
+        {"Left=1\r\n\0\0\0\0"s, false},
+        {std::string(4096, '\0'), false},
+        {std::string(4096, '\0') + "Left=300\r\nTop=200\r\n", true},
+        {"\0x"s, true},
+        {"Left=1\r\n\0\0\0\r"s, true},
+        {"Left=1\0Top=2"s, true},
+        {"a\r\n\0\0b\0"s, true},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(LineList::LeavesTextOut(C.Bytes), C.LeftOut) << testing::PrintToString(C.Bytes);
+        LineList L = Read("x\0y"s);  // a list that left text out before: Assign says anew
+        L.Assign(FileBytes::Copy(C.Bytes));
+        EXPECT_EQ(L.TextLeftOut(), C.LeftOut) << testing::PrintToString(C.Bytes);
+    }
+}
+
 TEST(LineListTest, LinesLongerThanALengthCanHoldReadWhole) {
     using namespace std::string_literals;
     const std::string Value((std::size_t{8} << 20) + 3, 'v');

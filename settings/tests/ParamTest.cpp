@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -196,6 +198,101 @@ TEST_F(ParamTest, FailedLoadAndSaveLeaveTheLinesAlone) {
     EXPECT_EQ(Param.Count(), 1);
 }
 
+// What a NUL byte leaves out of a load is kept before the file is replaced: the first save after
+// such a load keeps the file, as it is at that save, as tool.ini.bak, unless it no longer leaves
+// text out; where the copy cannot be made, the file is not replaced and the save fails with its
+// own error. Zeros alone after the NUL hold nothing, and an ordinary file is never copied.
+TEST_F(ParamTest, AFileReadInPartIsKeptBeforeItIsReplaced) {
+    using namespace std::string_literals;
+    const Text File = HostPath("/opt/apps/tool.ini");
+    const Text Copy = File + ".bak";
+    const std::string Zeroed = std::string(4096, '\0') + "Left=300\r\nTop=200\r\n";
+    const std::string Cut = "Left=1\r\n\0Top=2\r\n"s;
+    const std::string Ordinary = "Left=5\r\n";
+    enum class Fault { None, CopyNotCreated, CopyWriteFails, FileUnreadable };
+    const struct {
+        const char* Name;
+        std::string Loaded;  // the file at the load
+        std::string AtSave;  // the file when the save begins
+        Fault Planted;
+        std::string Error;  // the save's message; empty: saved
+        bool Kept;          // a copy of AtSave is beside the file afterwards
+    } Cases[] = {
+        {"4,096 zero bytes before the entries", Zeroed, Zeroed, Fault::None, "", true},
+        {"a NUL between two entries", Cut, Cut, Fault::None, "", true},
+        {"only zeros after the NUL", "Left=1\r\n\0\0\0"s, "Left=1\r\n\0\0\0"s, Fault::None, "",
+         false},
+        {"no NUL", Ordinary, Ordinary, Fault::None, "", false},
+        {"saved meanwhile by another program", Zeroed, Ordinary, Fault::None, "", false},
+        {"cut short otherwise meanwhile", Zeroed, Cut, Fault::None, "", true},
+        {"removed meanwhile", Zeroed, "", Fault::None, "", false},
+        {"the copy cannot be created", Zeroed, Zeroed, Fault::CopyNotCreated,
+         expected::CannotCreate(File), false},
+        {"writing the copy fails", Zeroed, Zeroed, Fault::CopyWriteFails, expected::WriteFailed(),
+         false},
+        {"the file cannot be read again", Zeroed, Zeroed, Fault::FileUnreadable,
+         expected::CannotCreate(File), false},
+    };
+    for (const auto& C : Cases) {
+        MemoryHost Disk;
+        Disk.Files[File] = C.Loaded;
+        TParameter P(nullptr, Disk);
+        P.SetExeName(HostPath("/opt/apps/tool"));
+        P.Load();
+        P.WriteInteger("Width", 640);
+        if (C.AtSave.empty())
+            Disk.Files.erase(File);
+        else
+            Disk.Files[File] = C.AtSave;
+        if (C.Planted == Fault::CopyNotCreated)
+            Disk.Inject(MemoryHost::Fault::CannotCreate, MemoryHost::Always, Copy);
+        if (C.Planted == Fault::CopyWriteFails)
+            Disk.Inject(MemoryHost::Fault::WriteFailed, MemoryHost::Always, Copy);
+        if (C.Planted == Fault::FileUnreadable) Disk.Inject(MemoryHost::Fault::CannotOpen);
+        std::string Error;
+        try {
+            P.Save();
+        } catch (const Exception& E) {
+            Error = E.Message();
+        }
+        EXPECT_EQ(Error, C.Error) << C.Name;
+        // What was read of the file, and the entry written after the load.
+        const std::string Read = C.Loaded.substr(0, C.Loaded.find('\0'));
+        EXPECT_EQ(Disk.Files.at(File), C.Error.empty() ? Read + "Width=640\r\n" : C.AtSave)
+            << C.Name;
+        ASSERT_EQ(Disk.Files.count(Copy), C.Kept ? 1u : 0u) << C.Name;
+        if (C.Kept) {
+            EXPECT_EQ(Disk.Files.at(Copy), C.AtSave) << C.Name;
+        }
+    }
+}
+
+// The copy is made once: later saves are ordinary ones and leave it. The next load that leaves
+// text out, and its first save, replace it.
+TEST_F(ParamTest, TheCopyOfAFileReadInPartIsReplacedOnlyByTheNextSuch) {
+    using namespace std::string_literals;
+    const Text Copy = HostPath("/opt/apps/tool.ini.bak");
+    const std::string First = std::string(4096, '\0') + "Left=300\r\nTop=200\r\n";
+    UseFile(First);
+    EXPECT_EQ(Param.Count(), 0);
+    Param.WriteInteger("Left", 10);
+    EXPECT_EQ(Saved(), "Left=10\r\n");
+    EXPECT_EQ(Files.Files.at(Copy), First);
+
+    Files.Asked.clear();
+    Param.WriteInteger("Top", 20);
+    EXPECT_EQ(Saved(), "Left=10\r\nTop=20\r\n");
+    EXPECT_EQ(Files.Asked, std::vector<Text>{HostPath("/opt/apps/tool.ini")}) << "only the file";
+    UseFile("Left=1\r\n");
+    EXPECT_EQ(Saved(), "Left=1\r\n");
+    EXPECT_EQ(Files.Files.at(Copy), First);
+
+    const std::string Second = "Left=2\r\n\0\0Top=3\r\n"s;
+    UseFile(Second);
+    EXPECT_EQ(Saved(), "Left=2\r\n");
+    EXPECT_EQ(Files.Files.at(Copy), Second);
+}
+
 // A folder that ends in a lead byte standing alone would, joined with the
 // separator, name a file in its parent ("\x81" and '\\' make "―"): refused
 // with the path it would have been, and the host is never asked about it.
@@ -317,6 +414,51 @@ TEST(ParamFileTest, SaveAndLoadRoundTripOnDisk) {
     std::string Expected = Golden;
     Expected.replace(Expected.find("Width=465"), 9, "Width=500");
     EXPECT_EQ(Dir.Read("Korvel.ini"), Expected);
+}
+
+// A settings file whose first block was zeroed, on the real file system: it loads as no lines, and
+// the first save keeps it byte for byte beside the new file as Korvel.ini.bak, leaving no other
+// file; a later save leaves the copy. Where the copy cannot be made (a folder in its place) the
+// file is not replaced and the save fails with its own error.
+TEST(ParamFileTest, AFileReadInPartIsKeptBesideTheNewOne) {
+    TempDir Dir;
+    auto Names = [&Dir] {
+        std::vector<Text> All;
+        for (const auto& E : std::filesystem::directory_iterator(ToFsPath(Dir.Path())))
+            All.push_back(ToText(E.path().filename()));
+        std::sort(All.begin(), All.end());
+        return All;
+    };
+    const std::string Former = std::string(4096, '\0') + "Left=300\r\nTop=200\r\n";
+    Dir.Write("Korvel.ini", Former);
+    TParameter P(nullptr);
+    P.SetExeName(Dir / "Korvel");
+    P.Load();
+    EXPECT_EQ(P.Count(), 0);
+    P.WriteInteger("Left", 10);
+    P.WriteInteger("Top", 20);
+    P.Save();
+    EXPECT_EQ(Dir.Read("Korvel.ini"), "Left=10\r\nTop=20\r\n");
+    EXPECT_EQ(Dir.Read("Korvel.ini.bak"), Former);
+    EXPECT_EQ(Names(), (std::vector<Text>{"Korvel.ini", "Korvel.ini.bak"}));
+    P.WriteInteger("Left", 11);
+    P.Save();
+    EXPECT_EQ(Dir.Read("Korvel.ini"), "Left=11\r\nTop=20\r\n");
+    EXPECT_EQ(Dir.Read("Korvel.ini.bak"), Former);
+
+    std::filesystem::remove(ToFsPath(Dir / "Korvel.ini.bak"));
+    std::filesystem::create_directory(ToFsPath(Dir / "Korvel.ini.bak"));
+    Dir.Write("Korvel.ini", Former);
+    P.Load();
+    P.WriteInteger("Left", 12);
+    try {
+        P.Save();
+        ADD_FAILURE() << "saved without its copy";
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(E.Message(), expected::CannotCreate(Dir / "Korvel.ini"));
+    }
+    EXPECT_EQ(Dir.Read("Korvel.ini"), Former);
+    EXPECT_EQ(Names(), (std::vector<Text>{"Korvel.ini", "Korvel.ini.bak"}));
 }
 
 // Lookups from several threads at once on a freshly loaded list, long enough to be indexed: the

@@ -4,9 +4,11 @@ manager, real keystrokes, and the settings file on disk.
     python3 -m e2e.test_window --exe build/korvel [unittest arguments]
     python3 -m e2e.test_window --list            the test names, one per line
 """
+import errno
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -108,6 +110,41 @@ class WindowTest(WindowCases, case.ProgramTestCase):
         # Once the file is writable the next close goes ahead, written in
         # place: the folder still takes no new file.
         os.chmod(p.ini, 0o644)
+        self.close_and_wait(p, w)
+        self.assertEqual(p.read_ini(), seven_lines(moved))
+        self.assertEqual(sorted(os.listdir(p.folder)), ["korvel", "korvel.ini", "korvel.log"])
+
+    def test_a_failing_disk_at_the_close_shows_the_error_and_keeps_the_file(self):
+        # The program runs under libfiu's wrappers of the C library (fiu-run -x); once its
+        # window is up, the next sync or rename fails once, as a full, failing, over-quota or
+        # read-only disk makes it fail. Each close then shows the error and keeps the window and
+        # the former file, with nothing beside it; the close after them saves, from a new
+        # temporary file: the sync that failed was not tried again.
+        if not (shutil.which("fiu-run") and shutil.which("fiu-ctrl")):
+            self.skipTest("libfiu's fiu-run and fiu-ctrl (fiu-utils) are not installed")
+        control = tempfile.mkdtemp(prefix="korvel-fiu-")
+        self.addCleanup(shutil.rmtree, control, True)
+        base = os.path.join(control, "fiu")
+        p = self.program()
+        p.write_ini(*seven_line_texts((50, 60, 400, 300)))
+        before = p.read_ini()
+        p.start(wrapper=("fiu-run", "-x", "-f", base))
+        w = p.window()
+        moved = self.moved(w, (210, 220, 430, 330), away_from=(50, 60, 400, 300))
+        for point, error in (("posix/io/sync/fsync", errno.ENOSPC),
+                             ("posix/io/sync/fsync", errno.EIO),
+                             ("posix/io/dir/rename", errno.EDQUOT),
+                             ("posix/io/dir/rename", errno.EROFS)):
+            with self.subTest(point=point, error=errno.errorcode[error]):
+                subprocess.run(["fiu-ctrl", "-f", base, "-c",
+                                f"enable name={point},failinfo={error},onetime=1",
+                                str(p.proc.pid)], check=True, timeout=30)
+                self.desktop.close_window(w)
+                self.dismiss_error_box()
+                self.assertTrue(p.running())
+                self.assertEqual(p.read_ini(), before)
+                self.assertEqual(sorted(os.listdir(p.folder)),
+                                 ["korvel", "korvel.ini", "korvel.log"])
         self.close_and_wait(p, w)
         self.assertEqual(p.read_ini(), seven_lines(moved))
         self.assertEqual(sorted(os.listdir(p.folder)), ["korvel", "korvel.ini", "korvel.log"])

@@ -132,6 +132,25 @@ BOOL ReadFailsHalfWay(HANDLE F, void* Buffer, DWORD, DWORD* Done) {
     return Faults::Calls++ == 0 ? Real.Read(F, Buffer, 3, Done) : Failing(ERROR_IO_DEVICE);
 }
 
+// A failing disk: each of the save's calls fails with DiskError, the error the disk gives. A
+// write fails once writing has begun (its first call writes half); a close fails after closing.
+DWORD DiskError = 0;
+int FailedFlushes = 0;
+BOOL WriteHalfThenDiskFails(HANDLE F, const void* Buffer, DWORD Size, DWORD* Done) {
+    return Faults::Calls++ == 0 ? Real.Write(F, Buffer, Size / 2, Done) : Failing(DiskError);
+}
+BOOL FlushDiskFails(HANDLE) {
+    ++FailedFlushes;
+    return Failing(DiskError);
+}
+BOOL RenameDiskFails(HANDLE, const wchar_t*) {
+    return Failing(DiskError);
+}
+BOOL CloseDiskFails(HANDLE F) {
+    Real.Close(F);
+    return Failing(DiskError);
+}
+
 class WindowsFaultTest : public SettingsFolder {
 protected:
     void SetUp() override {
@@ -204,6 +223,67 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
             << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
+    }
+}
+
+// Every way a disk fails (full, an I/O error, a quota reached, write-protected) at each call of
+// the save that writes: the write and the flush fail the save with EWriteError, the rename with
+// EFCreateError, each leaving the former file as it was and no temporary file; a close fails
+// nothing, as the new file was flushed before it was renamed into place (the close of a
+// temporary file after a failure still removes it). A flush that failed is never tried again:
+// the save fails at once, and the next save writes a new temporary file.
+TEST_F(WindowsFaultTest, FailingDisks) {
+    const struct {
+        const char* Name;
+        DWORD Code;
+    } Errors[] = {
+        {"ERROR_DISK_FULL", ERROR_DISK_FULL},
+        {"ERROR_HANDLE_DISK_FULL", ERROR_HANDLE_DISK_FULL},
+        {"ERROR_CRC", ERROR_CRC},
+        {"ERROR_IO_DEVICE", ERROR_IO_DEVICE},
+        {"ERROR_NOT_ENOUGH_QUOTA", ERROR_NOT_ENOUGH_QUOTA},
+        {"ERROR_WRITE_PROTECT", ERROR_WRITE_PROTECT},
+    };
+    const struct {
+        const char* Call;
+        void (*Install)(WindowsCalls&);
+        model::Outcome Expected;
+    } Calls[] = {
+        {"WriteFile", [](WindowsCalls& C) { C.Write = WriteHalfThenDiskFails; },
+         model::WriteFailed()},
+        {"FlushFileBuffers", [](WindowsCalls& C) { C.Flush = FlushDiskFails; },
+         model::WriteFailed()},
+        {"SetFileInformationByHandle(FileRenameInfo)",
+         [](WindowsCalls& C) { C.RenameOver = RenameDiskFails; }, model::CannotCreate(Path)},
+        {"CloseHandle", [](WindowsCalls& C) { C.Close = CloseDiskFails; }, model::Ok()},
+        {"WriteFile, then CloseHandle of the temporary file",
+         [](WindowsCalls& C) {
+             C.Write = WriteHalfThenDiskFails;
+             C.Close = CloseDiskFails;
+         },
+         model::WriteFailed()},
+    };
+    for (const auto& E : Errors) {
+        for (const auto& C : Calls) {
+            const std::string Input = std::string(C.Call) + " fails with " + E.Name;
+            Dir.Write("tool.ini", model::WriteLines(Former));
+            DiskError = E.Code;
+            FailedFlushes = 0;
+            model::Outcome Got;
+            {
+                Faults F;
+                C.Install(F.Use());
+                Got = Outcome([&] { P.Save(); });
+            }
+            EXPECT_EQ(Got, C.Expected) << Input;
+            EXPECT_EQ(Faults::Pauses, 0) << Input;
+            EXPECT_LE(FailedFlushes, 1) << Input << ": a failed flush was tried again";
+            EXPECT_EQ(Dir.Read("tool.ini"),
+                      model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
+                << Input;
+            EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Input;
+            EXPECT_EQ(LinesOf(P), Newer) << Input;
+        }
     }
 }
 

@@ -358,16 +358,17 @@ class Program:
             for path in (self.folder, self.exe):
                 os.chown(path, NOBODY, NOBODY)
 
-    def start(self, wayland=False):
+    def start(self, wayland=False, wrapper=()):
         """Starts the program as an X client, or with wayland as a native
-        Wayland client of the desktop's compositor."""
+        Wayland client of the desktop's compositor; through wrapper, a command
+        that ends by executing the program (its process id stays the program's)."""
         kwargs = {}
         env = dict(self.desktop.wayland_env if wayland else self.desktop.env, HOME=self.folder)
         if self.as_nobody:
             kwargs = dict(user=NOBODY, group=NOBODY, extra_groups=[])
         self.started = time.monotonic()
         with open(os.path.join(self.folder, "korvel.log"), "ab") as log:
-            self.proc = subprocess.Popen([self.exe], cwd=self.folder, env=env, stdout=log,
+            self.proc = subprocess.Popen([*wrapper, self.exe], cwd=self.folder, env=env, stdout=log,
                                          stderr=log, **kwargs)
         return self
 

@@ -83,7 +83,11 @@ public:
     virtual void Load();
     // With Dir and FileName set: writes every line, each followed by CR LF, over
     // the file at their path, atomically (EFCreateError, EWriteError;
-    // EPathEncoding as for Load).
+    // EPathEncoding as for Load). When the last Load stopped at a NUL byte with
+    // text after it, which the lines leave out, the first save that would
+    // replace such a file first keeps it whole beside itself as FileName
+    // ".bak" (replacing an older copy), written as carefully; where that
+    // copy cannot be made the file is not replaced either.
     virtual void Save();
 
     // The value of the first entry named Name, letter case ignored.
