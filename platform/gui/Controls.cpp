@@ -1,5 +1,7 @@
 #include "korvel/gui/Controls.h"
 
+#include <algorithm>
+
 #include "korvel/gui/Forms.h"
 
 TControl::TControl(TForm* Owner) : TComponent(Owner), parent_(Owner) {}
@@ -79,6 +81,12 @@ TEdit::TEdit(TForm* Owner, const TDefinition& Definition) : TEdit(Owner) {
     text_ = Definition.Text;
     if (Definition.Font) SetFont(*Definition.Font);
     SetTabOrder(Definition.TabOrder);
+    SetMaxLength(Definition.MaxLength);
+}
+
+void TEdit::SetMaxLength(int Value) {
+    maxLength_ = std::max(Value, 0);
+    Changed();
 }
 
 Text TEdit::GetText() const {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ControlWindows.h"
+#include "EditWindow.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Forms.h"
 #include "korvel/gui/RefusalNote.h"
