@@ -36,6 +36,11 @@ void TControl::SetParentFont(bool Value) {
     Changed();
 }
 
+void TControl::SetTabStop(bool Value) {
+    tabStop_ = Value;
+    Changed();
+}
+
 void TControl::SetTabOrder(int Value) {
     tabOrder_ = Value;
     Changed();

@@ -151,6 +151,7 @@ TEditWidget::~TEditWidget() {
 
 void TEditWidget::PropertiesChanged() {
     input_.SetMaxBytes(static_cast<size_t>(edit_.MaxLength()));
+    setFocusPolicy(edit_.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
     setFont(look::ToQFont(edit_.Font(), Density(edit_)));
     PlaceControl(*this, edit_);
     // A hidden note is placed as it is shown: its font's metrics would load

@@ -56,6 +56,12 @@ void TChildWindow::UseFont(const TControl& Control) {
     fontMade_ = Wanted;
 }
 
+void TChildWindow::UseTabStop(const TControl& Control) {
+    const LONG_PTR Style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    const LONG_PTR Wanted = Control.TabStop() ? Style | WS_TABSTOP : Style & ~LONG_PTR{WS_TABSTOP};
+    if (Wanted != Style) SetWindowLongPtrW(hwnd_, GWL_STYLE, Wanted);
+}
+
 RECT TChildWindow::PlaceOf(const TControl& Control, int MinWidth, int MinHeight) const {
     const TBounds& B = Control.BoundsRect();
     const int D = Dpi(), Ppi = PixelsPerInch(Control);

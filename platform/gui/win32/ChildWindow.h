@@ -30,6 +30,8 @@ protected:
     // The control's font at the present DPI, made anew only when it differs
     // from the one the control has.
     void UseFont(const TControl& Control);
+    // A tab stop where the control is one, and no other.
+    void UseTabStop(const TControl& Control);
     // Moves the window to the control's place, at least MinWidth by
     // MinHeight, unless it is there already.
     void Place(const TControl& Control, int MinWidth = 0, int MinHeight = 0);

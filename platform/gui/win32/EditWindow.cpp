@@ -34,6 +34,7 @@ TEditWindow::~TEditWindow() {
 
 void TEditWindow::Refresh() {
     input_.SetMaxBytes(static_cast<size_t>(edit_.MaxLength()));
+    UseTabStop(edit_);
     UseFont(edit_);
     Place(edit_);
     if (note_) PlaceNote();

@@ -33,9 +33,12 @@ public:
     bool ParentFont() const noexcept { return !font_; }
     void SetParentFont(bool Value);
 
-    // Whether the control takes the keyboard focus with Tab, and its place in
-    // that order.
+    // Whether the control takes the keyboard focus with Tab (a text field
+    // does unless told otherwise), and its place in that order: backends
+    // create the controls in that order (CreationOrder, Captions.h) and the
+    // first tab stop takes the focus when the window is shown.
     bool TabStop() const noexcept { return tabStop_; }
+    void SetTabStop(bool Value);
     int TabOrder() const noexcept { return tabOrder_; }
     void SetTabOrder(int Value);
 
@@ -43,7 +46,6 @@ public:
     void Attach(TControlPeer* Peer) noexcept { peer_ = Peer; }
 
 protected:
-    void SetTabStop(bool Value) noexcept { tabStop_ = Value; }
     void Changed();
     TControlPeer* peer_ = nullptr;
 
