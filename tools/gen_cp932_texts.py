@@ -17,7 +17,13 @@ text without a {Parameter} becomes `inline constexpr char Name[]`; one with
 parameters becomes `inline Text Name(const Text& Parameter, ...)`, which joins
 the bytes around each parameter. Each is preceded by its text, quoted, as a comment.
 
-Usage: python3 tools/gen_cp932_texts.py --namespace NAME INPUT OUTPUT
+With --utf16 the texts are written as UTF-16 instead, for a window system to
+show as they are (`inline constexpr char16_t Name[]`, and `inline
+std::u16string Name(std::u16string_view Parameter, ...)`), so that a
+parameter may be a character code page 932 does not hold. Each text must
+still be one code page 932 holds, as every text of the program is.
+
+Usage: python3 tools/gen_cp932_texts.py [--utf16] --namespace NAME INPUT OUTPUT
 """
 
 import argparse
@@ -48,6 +54,17 @@ def literal(data: bytes) -> str:
             out.append("\\x%02X" % byte)
             after_escape = True
     return '"' + "".join(out) + '"'
+
+
+def literal16(text: str) -> str:
+    """A C++ UTF-16 string literal of text, printable ASCII kept as is."""
+    out = []
+    for ch in text:
+        if 0x20 <= ord(ch) < 0x7F and ch not in '"\\':
+            out.append(ch)
+        else:
+            out.append("\\u%04X" % ord(ch))  # texts are code page 932's: no pairs
+    return 'u"' + "".join(out) + '"'
 
 
 def encode(text: str, where: str) -> bytes:
@@ -94,20 +111,25 @@ def parse(path: pathlib.Path):
     return entries
 
 
-def render(entries, namespace: str, source: str) -> str:
+def render(entries, namespace: str, source: str, utf16: bool = False) -> str:
     lines = [
         f"// Generated from {source} by tools/gen_cp932_texts.py; do not edit.",
+        "// Each text is its UTF-16 units; the comment above it shows it." if utf16 else
         "// Each text is its code page 932 bytes; the comment above it shows it.",
         "#pragma once",
         "",
-        '#include "korvel/platform/Text.h"',
-        "",
-        f"namespace {namespace} {{",
     ]
+    lines += ["#include <string>", "#include <string_view>"] if utf16 else [
+        '#include "korvel/platform/Text.h"']
+    lines += ["", f"namespace {namespace} {{"]
     for name, parameters, text, comment, where in entries:
         lines.append("")
         lines.extend(f"// {c}".rstrip() for c in comment)
         lines.append(f'// "{text}"')
+        if utf16:
+            encode(text, where)  # a text of the program all the same
+            lines.append(render16(name, parameters, text))
+            continue
         if not parameters:
             lines.append(f"inline constexpr char {name}[] = {literal(encode(text, where))};")
             continue
@@ -124,14 +146,28 @@ def render(entries, namespace: str, source: str) -> str:
     return "\n".join(lines) + "\n"
 
 
+def render16(name, parameters, text) -> str:
+    if not parameters:
+        return f"inline constexpr char16_t {name}[] = {literal16(text)};"
+    signature = ", ".join(f"std::u16string_view {p}" for p in parameters)
+    pieces = []
+    for i, piece in enumerate(PARAMETER.split(text)):
+        if i % 2:
+            pieces.append(f"std::u16string({piece})")
+        elif piece:
+            pieces.append(f"std::u16string({literal16(piece)})")
+    return f"inline std::u16string {name}({signature}) {{ return {' + '.join(pieces)}; }}"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--namespace", required=True)
+    parser.add_argument("--utf16", action="store_true", help="UTF-16 texts rather than bytes")
     parser.add_argument("input", type=pathlib.Path)
     parser.add_argument("output", type=pathlib.Path)
     args = parser.parse_args()
     try:
-        text = render(parse(args.input), args.namespace, args.input.name)
+        text = render(parse(args.input), args.namespace, args.input.name, args.utf16)
     except TextsError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1

@@ -23,17 +23,22 @@ TLabel* CaptionOf(const TForm& Form, const TControl& Control) {
 
 std::vector<TControl*> CreationOrder(const TForm& Form) {
     const std::vector<TControl*> All = Controls(Form);
-    std::vector<TControl*> Order;
-    const auto Placed = [&Order](const TControl* C) {
-        return std::find(Order.begin(), Order.end(), C) != Order.end();
+    std::vector<std::vector<TControl*>> Chains;
+    const auto Placed = [&Chains](const TControl* C) {
+        for (const auto& Chain : Chains)
+            if (std::find(Chain.begin(), Chain.end(), C) != Chain.end()) return true;
+        return false;
     };
     // A control, then what it names, then what that names, and so on.
     const auto PlaceChain = [&](TControl* C) {
-        while (C && !Placed(C) && std::find(All.begin(), All.end(), C) != All.end()) {
-            Order.push_back(C);
+        std::vector<TControl*> Chain;
+        while (C && !Placed(C) && std::find(Chain.begin(), Chain.end(), C) == Chain.end() &&
+               std::find(All.begin(), All.end(), C) != All.end()) {
+            Chain.push_back(C);
             auto* L = dynamic_cast<TLabel*>(C);
             C = L ? L->FocusControl() : nullptr;
         }
+        if (!Chain.empty()) Chains.push_back(std::move(Chain));
     };
     for (TControl* C : All) {
         // A named control waits for its caption.
@@ -42,5 +47,26 @@ std::vector<TControl*> CreationOrder(const TForm& Form) {
     }
     // Captions that name each other in a ring: each in the form's order.
     for (TControl* C : All) PlaceChain(C);
+
+    // The chains that hold a tab stop take the places such chains have, in
+    // the order of their TabOrder (the form's order where it is the same):
+    // the focus moves in creation order on every window system.
+    const auto TabStopOf = [](const std::vector<TControl*>& Chain) -> const TControl* {
+        for (const TControl* C : Chain)
+            if (C->TabStop()) return C;
+        return nullptr;
+    };
+    std::vector<size_t> Places;
+    for (size_t I = 0; I < Chains.size(); ++I)
+        if (TabStopOf(Chains[I])) Places.push_back(I);
+    std::vector<std::vector<TControl*>> Stops;
+    for (size_t I : Places) Stops.push_back(Chains[I]);
+    std::stable_sort(Stops.begin(), Stops.end(), [&](const auto& A, const auto& B) {
+        return TabStopOf(A)->TabOrder() < TabStopOf(B)->TabOrder();
+    });
+    for (size_t K = 0; K < Places.size(); ++K) Chains[Places[K]] = std::move(Stops[K]);
+
+    std::vector<TControl*> Order;
+    for (const auto& Chain : Chains) Order.insert(Order.end(), Chain.begin(), Chain.end());
     return Order;
 }

@@ -1,5 +1,7 @@
 #include "korvel/gui/Controls.h"
 
+#include <algorithm>
+
 #include "korvel/gui/Forms.h"
 
 TControl::TControl(TForm* Owner) : TComponent(Owner), parent_(Owner) {}
@@ -31,6 +33,11 @@ void TControl::SetParentFont(bool Value) {
         font_.reset();
     else if (!font_)
         font_ = Font();  // keeps what the control shows, now as its own
+    Changed();
+}
+
+void TControl::SetTabStop(bool Value) {
+    tabStop_ = Value;
     Changed();
 }
 
@@ -79,6 +86,12 @@ TEdit::TEdit(TForm* Owner, const TDefinition& Definition) : TEdit(Owner) {
     text_ = Definition.Text;
     if (Definition.Font) SetFont(*Definition.Font);
     SetTabOrder(Definition.TabOrder);
+    SetMaxLength(Definition.MaxLength);
+}
+
+void TEdit::SetMaxLength(int Value) {
+    maxLength_ = std::max(Value, 0);
+    Changed();
 }
 
 Text TEdit::GetText() const {

@@ -35,7 +35,14 @@ std::u16string FirstRefused(std::u16string_view Inserted, const textcodec::TCode
     return {};
 }
 
-std::u16string_view Inserted(std::u16string_view Before, std::u16string_view After) noexcept {
+std::u16string_view Inserted(std::u16string_view Before, TFieldSelection Selection,
+                             std::u16string_view After) noexcept {
+    const size_t Kept = Before.size() - std::min(Selection.Length, Before.size());
+    if (Selection.Start + Selection.Length <= Before.size() && After.size() >= Kept &&
+        After.substr(0, Selection.Start) == Before.substr(0, Selection.Start) &&
+        After.substr(After.size() - (Kept - Selection.Start)) ==
+            Before.substr(Selection.Start + Selection.Length))
+        return After.substr(Selection.Start, After.size() - Kept);
     size_t Start = 0;
     while (Start < Before.size() && Start < After.size() && Before[Start] == After[Start]) ++Start;
     size_t End = 0;
@@ -43,6 +50,16 @@ std::u16string_view Inserted(std::u16string_view Before, std::u16string_view Aft
            Before[Before.size() - 1 - End] == After[After.size() - 1 - End])
         ++End;
     return After.substr(Start, After.size() - Start - End);
+}
+
+std::u16string Replaced(std::u16string_view Before, TFieldSelection Selection,
+                        std::u16string_view Inserted) {
+    const size_t Start = std::min(Selection.Start, Before.size());
+    const size_t Length = std::min(Selection.Length, Before.size() - Start);
+    std::u16string After(Before.substr(0, Start));
+    After += Inserted;
+    After += Before.substr(Start + Length);
+    return After;
 }
 
 }  // namespace fieldinput
@@ -65,32 +82,39 @@ void TFieldInput::Keep(std::u16string_view Displayed) {
     edited_ = false;
 }
 
-std::optional<std::u16string> TFieldInput::Offer(std::u16string_view Offered) {
-    if (fieldinput::FirstRefused(Offered, page_).empty())
-        return MicrosoftForms(std::u16string(Offered));
-    Refuse(Offered);
-    return std::nullopt;
-}
-
-std::optional<std::u16string> TFieldInput::Edit(std::u16string_view Before,
-                                                std::u16string_view After) {
+std::optional<std::u16string> TFieldInput::Change(std::u16string_view Before,
+                                                  TFieldSelection Selection,
+                                                  std::u16string_view After) {
     std::u16string Kept = MicrosoftForms(std::u16string(After));
     if (Kept == Before) return Kept;
-    // Line breaks and NULs first, by number, so that those the file held stay.
-    bool Refused = LineBreaksAndNuls(Kept) > LineBreaksAndNuls(Before) ||
-                   textcodec::ByteStandIns(Kept) > textcodec::ByteStandIns(Before);
-    if (!Refused) {
-        // The code page judges characters: the line breaks and NULs the text
-        // already held are the rule above's.
-        std::u16string Characters = Kept;
-        std::erase_if(Characters, IsLineBreakOrNul);
-        Refused = !textcodec::CanHold(Characters, page_);
+    if (Refused(Before, Kept)) {
+        note_ = RefusalNote(
+            fieldinput::FirstRefused(fieldinput::Inserted(Before, Selection, After), page_));
+        return std::nullopt;
     }
-    if (!Refused) return Kept;
-    Refuse(fieldinput::Inserted(Before, After));
-    return std::nullopt;
+    if (TooLong(Before, Kept)) {
+        note_ = TooLongNote(maxBytes_);
+        return std::nullopt;
+    }
+    edited_ = true;
+    return Kept;
 }
 
-void TFieldInput::Refuse(std::u16string_view Inserted) {
-    note_ = RefusalNote(fieldinput::FirstRefused(Inserted, page_));
+bool TFieldInput::Refused(std::u16string_view Before, std::u16string_view Kept) const {
+    // Line breaks and NULs first, by number, so that those the file held stay.
+    if (LineBreaksAndNuls(Kept) > LineBreaksAndNuls(Before) ||
+        textcodec::ByteStandIns(Kept) > textcodec::ByteStandIns(Before))
+        return true;
+    // The code page judges characters: the line breaks and NULs the text
+    // already held are the rule above's.
+    std::u16string Characters(Kept);
+    std::erase_if(Characters, IsLineBreakOrNul);
+    return !textcodec::CanHold(Characters, page_);
+}
+
+bool TFieldInput::TooLong(std::u16string_view Before, std::u16string_view Kept) const {
+    if (maxBytes_ == 0) return false;
+    const size_t Bytes = textcodec::ToText(Kept, page_).size();
+    // A text the file held over the limit may still be shortened.
+    return Bytes > maxBytes_ && Bytes > textcodec::ToText(Before, page_).size();
 }

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+
+#include "korvel/platform/Exception.h"
 
 namespace {
 
 constexpr TWindowSystem Systems[] = {
     // X window managers learn the normal bounds from the window's first map
     // only; their frame's margins are known for sure once they have framed it.
-    {"X11", false, true},
+    {TWindowSystemKind::X11, "X11", false, true},
     // Windows keeps the normal bounds of a window placed maximized
     // (SetWindowPlacement) and draws the frame itself.
-    {"Windows", true, false, true},
+    {TWindowSystemKind::Windows, "Windows", true, false, true},
     // Wine's X11 driver maps a window shown maximized at its maximized size:
     // the window manager would never learn the normal bounds, and would
     // restore the window to a place of its own choosing. A maximize asked
@@ -19,21 +22,33 @@ constexpr TWindowSystem Systems[] = {
     // manager would have chosen (mutter, KWin): it waits for the manager's
     // offer of the focus, which wine passes on as WM_MOUSEACTIVATE. Its
     // window placement takes the bounds to return to as the screen's.
-    {"wine", false, false, false},
+    {TWindowSystemKind::Wine, "wine", false, false, false},
     // The compositor keeps the normal bounds and takes the state best before
     // the first frame; the position is the compositor's and the decoration
     // is the toolkit's own.
-    {"Wayland", true, false},
+    {TWindowSystemKind::Wayland, "Wayland", true, false},
 };
 
 constexpr std::string_view NeverAnswer[] = {"Fluxbox"};
 
+// Each row at its kind's place.
+constexpr bool InKindOrder() {
+    for (size_t I = 0; I < std::size(Systems); ++I)
+        if (static_cast<size_t>(Systems[I].Kind) != I) return false;
+    return true;
+}
+static_assert(InKindOrder() && std::size(Systems) == 4);
+
 }  // namespace
+
+const TWindowSystem& WindowSystem(TWindowSystemKind Kind) noexcept {
+    return Systems[static_cast<size_t>(Kind)];
+}
 
 const TWindowSystem& WindowSystem(std::string_view Name) {
     for (const TWindowSystem& S : Systems)
         if (S.Name == Name) return S;
-    return Systems[0];
+    throw Exception("Unknown window system \"" + std::string(Name) + "\".");
 }
 
 bool AnswersFrameRequest(std::string_view ManagerName) {

@@ -20,7 +20,7 @@ from e2e.helpers import case
 from e2e.helpers import desktop as d
 from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_line_texts,
                                   seven_lines)
-from e2e.window_cases import check_maximized_round_trip
+from e2e.window_cases import WindowCases, check_maximized_round_trip
 
 DESKTOP = None
 
@@ -70,45 +70,29 @@ class DesktopCase(case.ProgramTestCase):
         p.write_ini(*seven_line_texts(frame, maximized, text))
 
 
-class WindowPlacementTest(DesktopCase):
+class WindowPlacementTest(WindowCases, DesktopCase):
+    """The cases of WindowCases, and these."""
+
+    def designed(self):
+        return scaled_design(self.dpi)
+
+    def expect_frame(self, window, expected, msg=None):
+        # The window manager may still be settling the frame.
+        self.desktop.wait_frame(window, expected)
+
+    def moved(self, window, bounds, away_from):
+        # Moved once it is where it opens, not while it is being framed.
+        self.desktop.wait_frame(window, away_from)
+        return super().moved(window, bounds, away_from)
 
     def test_first_run_opens_at_the_designed_bounds_and_stores_them(self):
-        designed = scaled_design(self.dpi)
+        designed = self.designed()
         p = self.program().start()
         w = p.window()
         self.desktop.wait_frame(w, designed)
         self.assertFalse(os.path.exists(p.ini), "saved before the close")
         self.close_and_wait(p, w)
         self.assertEqual(p.read_ini(), seven_lines(designed))
-
-    def test_five_untouched_runs_restore_exactly_and_leave_the_file_as_it_was(self):
-        p = self.program()
-        self.stored(p, STORED)
-        before = p.read_ini()
-        for run in range(5):
-            p.start()
-            w = p.window()
-            self.desktop.wait_frame(w, STORED)
-            self.close_and_wait(p, w)
-            self.assertEqual(p.read_ini(), before, f"run {run}")
-
-    def test_moved_and_sized_window_comes_back_where_it_was(self):
-        p = self.program()
-        self.stored(p, STORED)
-        p.start()
-        w = p.window()
-        self.desktop.wait_frame(w, STORED)
-        self.desktop.move_resize(w, 161, 142, 555, 444)
-        moved = self.desktop.wait_still(w)
-        self.assertNotEqual(moved, STORED)
-        self.close_and_wait(p, w)
-        self.assertEqual(p.read_ini(), seven_lines(moved, text="x"))
-
-        p.start()
-        w = p.window()
-        self.desktop.wait_frame(w, moved)
-        self.close_and_wait(p, w)
-        self.assertEqual(p.read_ini(), seven_lines(moved, text="x"))
 
     def test_maximized_window_unmaximizes_to_its_stored_bounds(self):
         check_maximized_round_trip(self, STORED, (40, 50, 300, 300), "x")
@@ -131,7 +115,7 @@ class WindowPlacementTest(DesktopCase):
                 if attempt == 4:
                     raise
         w = p.window()
-        designed = scaled_design(self.dpi)
+        designed = self.designed()
         self.desktop.wait_frame(w, designed)
         self.close_and_wait(p, w)
         entries = p.entries()

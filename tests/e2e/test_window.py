@@ -9,7 +9,6 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -17,11 +16,12 @@ from e2e.helpers import case
 from e2e.helpers import desktop as d
 from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_line_texts,
                                   seven_lines)
-from e2e.window_cases import WindowCases, check_maximized_round_trip, with_long_file
+from e2e.window_cases import (UnmovedFrameCases, WindowCases, check_maximized_round_trip,
+                               with_long_file)
+
+from pngread import read_png
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path.insert(0, os.path.join(SOURCE, "platform", "gui"))
-from pngread import read_png  # noqa: E402
 
 
 def icon_differences(cardinals, png_path):
@@ -45,7 +45,7 @@ def icon_differences(cardinals, png_path):
     return found
 
 
-class WindowTest(WindowCases, case.ProgramTestCase):
+class WindowTest(WindowCases, UnmovedFrameCases, case.ProgramTestCase):
     """Besides the cases of WindowCases."""
 
     def dismiss_error_box(self):

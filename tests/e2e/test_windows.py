@@ -18,12 +18,12 @@ from e2e.helpers import desktop as d
 from e2e.helpers import wine as w
 from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, EXE_CAPTION, FIELD_CAPTION, FONT,
                                   HEADER, INI_CAPTION, NOTE, refusal_note, seven_lines)
-from e2e.window_cases import WindowCases, with_long_file
+from e2e.window_cases import UnmovedFrameCases, WindowCases, with_long_file
 
 PROBE = None
 
 
-class WindowsTest(WindowCases, case.ProgramTestCase):
+class WindowsTest(WindowCases, UnmovedFrameCases, case.ProgramTestCase):
     """Besides the cases of WindowCases; frames as Windows reports them."""
 
     def make_desktop(self):

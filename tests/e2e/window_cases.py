@@ -1,6 +1,9 @@
-"""The window's cases that hold word for word for both builds: korvel on
-Linux (test_window) and Korvel.exe under wine (test_windows). Each build's
-test case says how a frame is read (frame, settled); the cases are the same."""
+"""The window's cases that hold word for word for both builds and on every
+desktop: korvel on Linux (test_window, and under each desktop of
+test_desktops) and Korvel.exe under wine (test_windows). Each test case says
+how a frame is read (frame, settled) and checked (expect_frame), and where the
+window is designed to open there (designed); the cases are the same. A case
+meant for every desktop and for wine is written here, once."""
 from e2e.helpers import desktop as d
 from e2e.helpers.expected import DESIGNED, ENTRY, HEADER, seven_line_texts, seven_lines
 
@@ -8,17 +11,25 @@ from e2e.helpers.expected import DESIGNED, ENTRY, HEADER, seven_line_texts, seve
 class WindowCases:
     """Mixed into a case.ProgramTestCase."""
 
+    def designed(self):
+        """The frame a first run opens at."""
+        return DESIGNED
+
+    def expect_frame(self, window, expected, msg=None):
+        """Checks that the window's frame is expected."""
+        self.assertEqual(self.frame(window), tuple(expected), msg)
+
     def test_moved_and_sized_window_is_stored_and_restored_exactly(self):
         p = self.program().start()
         w = p.window()
-        moved = self.moved(w, (301, 222, 555, 444), away_from=DESIGNED)
-        self.assertNotEqual(moved, DESIGNED)
+        moved = self.moved(w, (301, 222, 555, 444), away_from=self.designed())
+        self.assertNotEqual(moved, self.designed())
         self.close_and_wait(p, w)
         self.assertEqual(p.read_ini(), seven_lines(moved))
 
         p.start()
         w = p.window()
-        self.assertEqual(self.frame(w), moved)
+        self.expect_frame(w, moved)
         self.close_and_wait(p, w)
         self.assertEqual(p.read_ini(), seven_lines(moved))
 
@@ -30,9 +41,15 @@ class WindowCases:
         for run in range(10):
             p.start()
             w = p.window()
-            self.assertEqual(self.frame(w), (77, 66, 401, 302), f"run {run}")
+            self.expect_frame(w, (77, 66, 401, 302), f"run {run}")
             self.close_and_wait(p, w)
             self.assertEqual(p.read_ini(), before, f"run {run}")
+
+
+class UnmovedFrameCases:
+    """Mixed in beside WindowCases where the window manager leaves a frame
+    partly off the screen where it is put (openbox, wine's own placement);
+    KWin and mutter move it back onto the screen."""
 
     def test_left_abc_puts_the_left_edge_at_minus_one(self):
         p = self.program()
@@ -40,7 +57,7 @@ class WindowCases:
                     f"{ENTRY}=t")
         p.start()
         w = p.window()
-        self.assertEqual(self.frame(w), (-1, 100, 400, 300))
+        self.expect_frame(w, (-1, 100, 400, 300))
         self.close_and_wait(p, w)
         self.assertEqual(p.entries()["Left"], "-1")
 

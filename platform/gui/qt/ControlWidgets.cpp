@@ -25,14 +25,18 @@ using textcodec::Units;
 }  // namespace
 
 // Every edit of the field passes here, whichever way it came (a paste, a
-// drop, the middle button), and takes the field's verdict on it.
+// drop, the middle button, an undo), and takes the field's verdict on it.
 class TStorableTextValidator : public QValidator {
 public:
     TStorableTextValidator(TEditWidget* Field, TFieldInput& Input)
         : QValidator(Field), field_(Field), input_(Input) {
-        // While an edit is checked the field holds it already.
+        // While an edit is checked the field holds it already: the text and
+        // the selection before it are those last reported.
         connect(Field, &QLineEdit::textChanged, this,
                 [this](const QString& Now) { before_ = Now; });
+        const auto Selected = [this] { selection_ = field_->Selection(); };
+        connect(Field, &QLineEdit::selectionChanged, this, Selected);
+        connect(Field, &QLineEdit::cursorPositionChanged, this, Selected);
     }
 
     // S, about to be put in the field by the program rather than the user,
@@ -40,7 +44,8 @@ public:
     void Take(const QString& S) { before_ = S; }
 
     State validate(QString& Input, int&) const override {
-        const std::optional<std::u16string> Kept = input_.Edit(Units(before_), Units(Input));
+        const std::optional<std::u16string> Kept =
+            input_.Change(Units(before_), selection_, Units(Input));
         if (!Kept) {
             field_->ShowNote();
             return Invalid;
@@ -52,7 +57,8 @@ public:
 private:
     TEditWidget* field_;
     TFieldInput& input_;
-    QString before_;  // the text before the edit being checked
+    QString before_;               // the text before the edit being checked
+    TFieldSelection selection_{};  // and its selection
 };
 
 void PlaceControl(QWidget& Widget, const TControl& Control) {
@@ -142,7 +148,6 @@ TEditWidget::TEditWidget(TEdit& Edit, QWidget* Parent) : QLineEdit(Parent), edit
     setMaxLength(std::numeric_limits<int>::max());
     validator_ = new TStorableTextValidator(this, input_);
     setValidator(validator_);
-    connect(this, &QLineEdit::textEdited, this, [this] { input_.SetEdited(true); });
     if (Parent) {
         note_ = new QLabel(Parent);
         note_->setObjectName(QStringLiteral("RefusalNote"));
@@ -164,6 +169,8 @@ TEditWidget::~TEditWidget() {
 }
 
 void TEditWidget::PropertiesChanged() {
+    input_.SetMaxBytes(static_cast<size_t>(edit_.MaxLength()));
+    setFocusPolicy(edit_.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
     setFont(look::ToQFont(edit_.Font(), Density(edit_)));
     PlaceControl(*this, edit_);
     // A hidden note is placed as it is shown: its font's metrics would load
@@ -206,6 +213,21 @@ Text TEditWidget::CurrentText() {
     return input_.Current(Units(text()));
 }
 
+TFieldSelection TEditWidget::Selection() const {
+    if (!hasSelectedText()) return {static_cast<size_t>(cursorPosition()), 0};
+    return {static_cast<size_t>(selectionStart()), static_cast<size_t>(selectedText().size())};
+}
+
+std::optional<QString> TEditWidget::Judge(TFieldSelection Place, const QString& Inserted) {
+    const std::u16string Before(Units(text()));
+    const std::optional<std::u16string> Kept =
+        input_.Change(Before, Place, fieldinput::Replaced(Before, Place, Units(Inserted)));
+    if (!Kept) return std::nullopt;
+    // The look-alikes keep their length: what stands at the place is what goes in.
+    return QString::fromStdU16String(
+        Kept->substr(std::min(Place.Start, Before.size()), Units(Inserted).size()));
+}
+
 // A typed character: taken in its Microsoft form, or refused before it
 // reaches the field, so that a selection stays as it is.
 void TEditWidget::keyPressEvent(QKeyEvent* Event) {
@@ -215,17 +237,17 @@ void TEditWidget::keyPressEvent(QKeyEvent* Event) {
                          !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
                          !isReadOnly();
     if (Inserts) {
-        const std::optional<std::u16string> Taken = input_.Offer(Units(Typed));
+        const std::optional<QString> Taken = Judge(Selection(), Typed);
         if (!Taken) {
             ShowNote();
             Event->accept();
             return;
         }
-        if (*Taken != Units(Typed)) {
+        if (*Taken != Typed) {
             QKeyEvent Mapped(Event->type(), Event->key(), Event->modifiers(),
                              Event->nativeScanCode(), Event->nativeVirtualKey(),
-                             Event->nativeModifiers(), QString::fromStdU16String(*Taken),
-                             Event->isAutoRepeat(), Event->count());
+                             Event->nativeModifiers(), *Taken, Event->isAutoRepeat(),
+                             Event->count());
             QLineEdit::keyPressEvent(&Mapped);
             Event->setAccepted(Mapped.isAccepted());
             return;
@@ -234,16 +256,29 @@ void TEditWidget::keyPressEvent(QKeyEvent* Event) {
     QLineEdit::keyPressEvent(Event);
 }
 
+// Where an input method's commit goes: over the selection, which Qt's field
+// removes as any input begins, else over what the input method replaces at
+// the cursor.
+TFieldSelection TEditWidget::CommitPlace(const QInputMethodEvent& Event) const {
+    if (hasSelectedText()) return Selection();
+    const qsizetype Start =
+        std::clamp<qsizetype>(cursorPosition() + Event.replacementStart(), 0, text().size());
+    const qsizetype Length =
+        std::clamp<qsizetype>(Event.replacementLength(), 0, text().size() - Start);
+    return {static_cast<size_t>(Start), static_cast<size_t>(Length)};
+}
+
 // Text from an input method. Qt's field removes the selection as soon as a
 // composition begins; a commit the field refuses brings back what it held
 // then, selection and all.
 void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
-    const bool Input = !Event->commitString().isEmpty() || !Event->preeditString().isEmpty() ||
-                       Event->replacementLength() > 0;
+    const bool Commits = !Event->commitString().isEmpty() || Event->replacementLength() > 0;
+    const bool Input = Commits || !Event->preeditString().isEmpty();
     if (Input) ClearNote();
     if (Input && !composing_) beforeComposition_ = State();
 
-    std::optional<std::u16string> Taken = input_.Offer(Units(Event->commitString()));
+    const std::optional<QString> Taken =
+        Commits ? Judge(CommitPlace(*Event), Event->commitString()) : Event->commitString();
     if (!Taken) {
         QInputMethodEvent End;  // no preedit and no commit: the composition is over
         QLineEdit::inputMethodEvent(&End);
@@ -259,13 +294,12 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
         return;
     }
     composing_ = !Event->preeditString().isEmpty();
-    const QString Commit = QString::fromStdU16String(*Taken);
-    if (Commit == Event->commitString()) {
+    if (*Taken == Event->commitString()) {
         QLineEdit::inputMethodEvent(Event);
         return;
     }
     QInputMethodEvent Mapped(Event->preeditString(), Event->attributes());
-    Mapped.setCommitString(Commit, Event->replacementStart(), Event->replacementLength());
+    Mapped.setCommitString(*Taken, Event->replacementStart(), Event->replacementLength());
     QLineEdit::inputMethodEvent(&Mapped);
     Event->setAccepted(Mapped.isAccepted());
 }
@@ -278,7 +312,7 @@ TEditWidget::TState TEditWidget::State() const {
         S.SelectionStart = selectionStart();
         S.SelectionLength = static_cast<int>(selectedText().size());
     }
-    S.Edited = input_.Edited();
+    S.Mark = input_.Mark();
     return S;
 }
 
@@ -296,5 +330,5 @@ void TEditWidget::Restore(const TState& S) {
     } else {
         setCursorPosition(S.Cursor);
     }
-    input_.SetEdited(S.Edited);
+    input_.BackTo(S.Mark);
 }

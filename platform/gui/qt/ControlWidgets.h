@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <optional>
 
 #include "korvel/gui/Controls.h"
 #include "korvel/gui/FieldInput.h"
@@ -61,6 +62,8 @@ public:
 
     // Shows the note for the edit just refused.
     void ShowNote();
+    // The selection, or the cursor, as the field's rule counts it.
+    TFieldSelection Selection() const;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -74,10 +77,14 @@ private:
         int Cursor = 0;
         int SelectionStart = -1;
         int SelectionLength = 0;
-        bool Edited = false;
+        TFieldInput::TMark Mark{};
     };
     TState State() const;
     void Restore(const TState& S);
+    // Inserted, about to go in at Place, as the field's rule takes it (the
+    // Microsoft forms of the look-alikes), or nothing when it refuses it.
+    std::optional<QString> Judge(TFieldSelection Place, const QString& Inserted);
+    TFieldSelection CommitPlace(const QInputMethodEvent& Event) const;
     // The note's font and its place below the field as the field is now.
     void PlaceNote();
     void ClearNote();

@@ -206,7 +206,8 @@ void TFormWindow::ShowFirstTime() {
     // built), still unmapped.
     const WId Native = winId();
     const TMargins E = ToMargins(extents_.Answer().value_or(QMargins()));
-    const TWindowSystem& System = WindowSystem(x11_ ? "X11" : "Wayland");
+    const TWindowSystem& System =
+        WindowSystem(x11_ ? TWindowSystemKind::X11 : TWindowSystemKind::Wayland);
     const TShowPlan Plan = ShowForm(MinFrameWidth(E), MinFrameHeight(E), Monitors(), System);
     Configure(settle_.Frame().Place(Plan.Frame, E));
     mappedAt_ = Clock::now();

@@ -5,12 +5,10 @@ OUT holds the width and the height (each 4 bytes, little-endian), then the
 rows from the top, 4 bytes a pixel in the order red, green, blue, alpha. The
 program makes its icon of these bytes as they are, with no image decoder to
 find and run at every start. Standard library only."""
-import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pngread import read_png  # noqa: E402
+from pngread import read_png
 
 
 def main():

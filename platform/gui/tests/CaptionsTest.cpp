@@ -1,5 +1,6 @@
 // Which caption names which control, and the creation order that puts each
-// caption right before the control it names.
+// caption right before the control it names and the tab stops in their
+// TabOrder.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,6 +21,7 @@ struct Case {
     std::vector<std::string> Parts;
     std::vector<std::pair<std::string, std::string>> Links;
     std::vector<std::string> Order;
+    std::vector<std::pair<std::string, int>> TabOrders = {};
 };
 
 const Case Cases[] = {
@@ -40,6 +42,22 @@ const Case Cases[] = {
      {"L1", "L2", "E1"},
      {{"L1", "E1"}, {"L2", "E1"}},
      {"L1", "E1", "L2"}},
+    // The focus moves in creation order: the tab stops take their TabOrder.
+    {"captioned fields in tab order",
+     {"L1", "L2", "E1", "E2"},
+     {{"L1", "E1"}, {"L2", "E2"}},
+     {"L2", "E2", "L1", "E1"},
+     {{"E1", 1}, {"E2", 0}}},
+    {"fields around a panel swap places, the panel stays",
+     {"E1", "P1", "E2"},
+     {},
+     {"E2", "P1", "E1"},
+     {{"E1", 5}, {"E2", 2}, {"P1", 0}}},
+    {"the same tab order keeps the form's order",
+     {"E1", "E2", "E3"},
+     {},
+     {"E1", "E3", "E2"},
+     {{"E1", 0}, {"E2", 1}, {"E3", 0}}},
 };
 
 class CaptionForm {
@@ -59,6 +77,7 @@ public:
         Parts["X"] = &Foreign;
         for (const auto& [Caption, Named] : C.Links)
             dynamic_cast<TLabel&>(*Parts.at(Caption)).SetFocusControl(Parts.at(Named));
+        for (const auto& [Part, Order] : C.TabOrders) Parts.at(Part)->SetTabOrder(Order);
     }
 
     std::vector<std::string> Order() {

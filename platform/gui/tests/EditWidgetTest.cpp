@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <memory>
+#include <string>
 
 #include "ControlWidgets.h"
 #include "korvel/gui/Forms.h"
@@ -163,6 +164,32 @@ TEST_F(EditWidgetInput, TheNoteGoesWithTheNextKeyAndTheSelectionTakesIt) {
         EXPECT_EQ(ShownNote(), QString()) << WayNames[Way];
         EXPECT_EQ(Edit->GetText(), "abZef") << WayNames[Way];
     }
+}
+
+// A field that takes at most six bytes, whichever way the text comes.
+TEST_F(EditWidgetInput, ALimitInBytesRefusesWhatWouldGoBeyondIt) {
+    Edit->SetMaxLength(6);
+    struct Case {
+        int Start, Length;
+        const char* Entered;
+        Text After;  // the field's bytes afterwards
+        const char* Note;
+    };
+    const Case Cases[] = {
+        {4, 0, "日", "abcd\x93\xFA", ""},
+        {4, 0, "日本", "abcd", "この欄には6バイトまでしか入力できません。"},
+        {4, 0, "xyz", "abcd", "この欄には6バイトまでしか入力できません。"},
+        {2, 2, "日本", "ab\x93\xFA\x96\x7B", ""},  // over the selection: six
+        {4, 0, "♥", "abcd", "「♥」は設定ファイルに保存できない文字です。"},
+    };
+    for (TWay Way : {Typed, Committed, ComposedAndCommitted, Pasted})
+        for (const Case& C : Cases) {
+            const std::string Tag = std::string(WayNames[Way]) + " " + C.Entered;
+            Select("abcd", C.Start, C.Length);
+            Enter(Way, U(C.Entered));
+            EXPECT_EQ(Edit->GetText(), C.After) << Tag;
+            EXPECT_EQ(ShownNote(), U(C.Note)) << Tag;
+        }
 }
 
 TEST_F(EditWidget, AnAcceptedCompositionReplacesTheSelection) {

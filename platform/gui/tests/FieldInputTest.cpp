@@ -3,6 +3,7 @@
 // methods and pastes reach these rules.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,12 +69,16 @@ TEST(FieldInput, AnEditIsKeptInTheCodePagesFormsOrRefusedWithANote) {
     };
     for (const Case& C : Cases) {
         TFieldInput Field;
-        EXPECT_EQ(Field.Edit(C.Before, C.After), C.Kept) << C.What;
+        // The selection the edit began with is not known here: the field
+        // finds what it inserted by what Before and After share.
+        EXPECT_EQ(Field.Change(C.Before, {}, C.After), C.Kept) << C.What;
         EXPECT_EQ(Field.Note(), C.Note) << C.What;
+        EXPECT_EQ(Field.Edited(), C.Kept && *C.Kept != C.Before) << C.What;
     }
 }
 
-// Text offered before it reaches the field (a key, an input method's commit).
+// Text about to go in at the cursor (a key, an input method's commit), judged
+// before it reaches the field.
 TEST(FieldInput, OfferedTextIsTakenInTheCodePagesFormsOrRefusedWithANote) {
     struct Case {
         std::u16string Offered;
@@ -95,12 +100,87 @@ TEST(FieldInput, OfferedTextIsTakenInTheCodePagesFormsOrRefusedWithANote) {
         {u"\u0080", std::nullopt, ControlNote},
         {u"\uF8F0", std::nullopt, Named(u"\uF8F0")},  // Windows' form of 0xA0
     };
+    const TFieldSelection Cursor{1, 0};
     for (const Case& C : Cases) {
         TFieldInput Field;
-        EXPECT_EQ(Field.Offer(C.Offered), C.Taken) << Hex(C.Offered);
+        const std::optional<std::u16string> Kept =
+            Field.Change(u"ab", Cursor, fieldinput::Replaced(u"ab", Cursor, C.Offered));
+        EXPECT_EQ(Kept, C.Taken ? std::optional(fieldinput::Replaced(u"ab", Cursor, *C.Taken))
+                                : std::nullopt)
+            << Hex(C.Offered);
         EXPECT_EQ(Field.Note(), C.Note) << Hex(C.Offered);
         Field.NextKey();
         EXPECT_EQ(Field.Note(), u"") << Hex(C.Offered);
+    }
+}
+
+// Where a key or a commit goes: over the selection, else at the cursor; what
+// the note names is what went in there.
+TEST(FieldInput, AKeyOrACommitReplacesTheSelection) {
+    struct Case {
+        TFieldSelection Selection;
+        std::u16string Inserted;
+        std::u16string After;
+    };
+    const Case Cases[] = {
+        {{0, 0}, u"x", u"xabc"}, {{3, 0}, u"x", u"abcx"}, {{1, 1}, u"xy", u"axyc"},
+        {{0, 3}, u"", u""},      {{2, 9}, u"x", u"abx"},  // past the end: up to it
+        {{7, 0}, u"x", u"abcx"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(fieldinput::Replaced(u"abc", C.Selection, C.Inserted), C.After)
+            << C.Selection.Start << "+" << C.Selection.Length;
+
+    // What went in is found at the selection where the texts around it
+    // agree, else by what Before and After share.
+    struct Place {
+        TFieldSelection Selection;
+        std::u16string_view Before, After;
+        size_t At;
+    };
+    const Place Places[] = {
+        {{0, 0}, u"aa", u"aaa", 0},
+        {{1, 0}, u"aa", u"aaa", 1},
+        {{9, 0}, u"aa", u"aaa", 2},  // a selection that cannot be: shared ends
+        {{0, 1}, u"ab", u"bb", 0},
+        {{0, 1}, u"ab", u"bc", 0},  // the ends disagree: by what is shared
+    };
+    for (const Place& P : Places)
+        EXPECT_EQ(fieldinput::Inserted(P.Before, P.Selection, P.After).data() - P.After.data(),
+                  static_cast<std::ptrdiff_t>(P.At))
+            << P.Selection.Start << "+" << P.Selection.Length;
+}
+
+// A field that takes at most so many bytes of code page 932.
+TEST(FieldInput, AnEditBeyondTheLimitIsRefusedWithANote) {
+    struct Case {
+        const char* What;
+        size_t Limit;
+        std::u16string Before, After;
+        std::optional<std::u16string> Kept;
+        std::u16string Note;
+    };
+    const std::u16string TooLong4 = u"この欄には4バイトまでしか入力できません。";
+    const Case Cases[] = {
+        {"up to the limit", 4, u"ab", u"abcd", u"abcd", u""},
+        {"a byte over", 4, u"ab", u"abcde", std::nullopt, TooLong4},
+        {"two double-byte characters", 4, u"", u"日本", u"日本", u""},
+        {"a double-byte one over", 4, u"abc", u"abc日", std::nullopt, TooLong4},
+        {"a stand-in is one byte", 2, u"\uF781", u"\uF781a", u"\uF781a", u""},
+        {"the look-alike's form counted", 2, u"", u"〜", u"～", u""},
+        // What the file held over the limit may be shortened, or kept as long.
+        {"the file's text shortened", 4, u"abcdef", u"abcde", u"abcde", u""},
+        {"the file's text kept as long", 4, u"abcdef", u"abcdeg", u"abcdeg", u""},
+        {"the file's text made longer", 4, u"abcdef", u"abcdefg", std::nullopt, TooLong4},
+        // A character the file cannot hold is named first.
+        {"a refused character over it", 4, u"abcd", u"abcd♥", std::nullopt, Named(u"♥")},
+        {"no limit", 0, u"", std::u16string(70000, u'a'), std::u16string(70000, u'a'), u""},
+    };
+    for (const Case& C : Cases) {
+        TFieldInput Field;
+        Field.SetMaxBytes(C.Limit);
+        EXPECT_EQ(Field.Change(C.Before, {}, C.After), C.Kept) << C.What;
+        EXPECT_EQ(Field.Note(), C.Note) << C.What;
     }
 }
 
@@ -126,11 +206,11 @@ TEST(FieldInput, RefusesWhatWindowsTablesMakeOfTheBytesThatAreNoCharacter) {
                                        }};
     TFieldInput Field(Windows);
     EXPECT_EQ(Field.Show("a\xA0"), u"a\uF7A0");
-    EXPECT_EQ(Field.Edit(u"a\uF7A0", u"a\uF7A0b"), u"a\uF7A0b");
-    EXPECT_EQ(Field.Edit(u"ab", u"a\uF8F0b"), std::nullopt);
+    EXPECT_EQ(Field.Change(u"ab", {1, 0}, u"a\uF8F0b"), std::nullopt);
     EXPECT_EQ(Field.Note(), Named(u"\uF8F0"));
-    EXPECT_EQ(Field.Offer(u"\uF8F0"), std::nullopt);
-    Field.SetEdited(true);
+    EXPECT_FALSE(Field.Edited());
+    EXPECT_EQ(Field.Change(u"a\uF7A0", {2, 0}, u"a\uF7A0b"), u"a\uF7A0b");
+    EXPECT_TRUE(Field.Edited());
     EXPECT_EQ(Field.Current(u"a\uF7A0b"),
               "a\xA0"
               "b");
@@ -147,29 +227,18 @@ TEST(FieldInput, GivesBackTheBytesShownUntilTheUserEdits) {
     Field.Keep(u"a");  // the field goes, unedited
     EXPECT_EQ(Field.Current(u"x"), FromFile);
 
-    Field.SetEdited(true);
+    ASSERT_TRUE(Field.Change(u"a", {1, 0}, u"a〜"));
+    EXPECT_TRUE(Field.Edited());
     EXPECT_EQ(Field.Current(u"a～"), "a\x81\x60");
     Field.Keep(u"ab");  // the field goes, edited
     EXPECT_FALSE(Field.Edited());
     EXPECT_EQ(Field.Current(u"x"), "ab");
 
     // Showing the model's text again starts over, and clears the note.
-    ASSERT_FALSE(Field.Offer(u"♥"));
+    ASSERT_FALSE(Field.Change(u"c", {1, 0}, u"c♥"));
     EXPECT_EQ(Field.Show("c"), u"c");
     EXPECT_EQ(Field.Note(), u"");
     EXPECT_EQ(Field.Current(u"x"), "c");
-}
-
-TEST(RefusalNote, StandsBelowTheFieldInTheWindowsFont) {
-    EXPECT_EQ(RefusalNoteBounds({16, 224, 425, 23}, 3, 15), (TBounds{16, 250, 425, 15}));
-
-    TForm::TDefinition D;
-    D.Font.Name = "Window";
-    TForm Form(nullptr, D);
-    TFont Own;
-    Own.Name = "Field";
-    auto* Edit = new TEdit(&Form, TEdit::TDefinition{.Bounds = {}, .Text = {}, .Font = Own});
-    EXPECT_EQ(RefusalNoteFont(*Edit).Name, "Window");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "korvel/gui/LookAlikes.h"
-#include "korvel/gui/RefusalNote.h"
 
 namespace {
 
@@ -61,26 +60,6 @@ TEST(MicrosoftForms, MapsAWholeTextInPlace) {
     EXPECT_EQ(MicrosoftForms(u"１〜２、a‖b−c—d¢£¬ ～"), u"１～２、a∥b－c―d￠￡￢ ～");
     EXPECT_EQ(MicrosoftForms(u""), u"");
     EXPECT_EQ(MicrosoftForms(u"🍣"), u"🍣");
-}
-
-TEST(RefusalNote, NamesTheCharacterOrWhatItIs) {
-    struct Case {
-        std::u16string_view Refused;
-        std::u16string_view Note;
-    };
-    const Case Cases[] = {
-        {u"♥", u"「♥」は設定ファイルに保存できない文字です。"},
-        {u"🍣", u"「🍣」は設定ファイルに保存できない文字です。"},
-        {u"鷗", u"「鷗」は設定ファイルに保存できない文字です。"},
-        {u"\n", u"改行は設定ファイルに保存できません。"},
-        {u"\r", u"改行は設定ファイルに保存できません。"},
-        {std::u16string_view(u"\0", 1), u"制御文字は設定ファイルに保存できません。"},
-        {u"\u0085", u"制御文字は設定ファイルに保存できません。"},
-        {u"", u"設定ファイルに保存できない文字です。"},
-    };
-    for (const Case& C : Cases)
-        EXPECT_EQ(RefusalNote(C.Refused), C.Note)
-            << (C.Refused.empty() ? "empty" : Hex(C.Refused.front()));
 }
 
 }  // namespace

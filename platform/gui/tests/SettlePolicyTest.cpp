@@ -281,12 +281,6 @@ TEST(SettlePolicy, AStateTheFormSetsReplacesTheStoredOne) {
     EXPECT_EQ(Policy.Look(Framed(InOpenbox, Openbox), milliseconds(600)), Nothing);
 }
 
-TEST(WindowSystems, FluxboxIsNotAskedForItsFrame) {
-    EXPECT_FALSE(AnswersFrameRequest("Fluxbox"));
-    for (const char* Name : {"Openbox", "KWin", "Mutter (Muffin)", "Xfwm4", "IceWM", ""})
-        EXPECT_TRUE(AnswersFrameRequest(Name)) << Name;
-}
-
 // What the X server told of the window, as recorded, and the look it gives.
 TEST(SettlePolicy, LooksAtTheFrameTheWindowManagerPublishedOrTheOneThatHoldsTheWindow) {
     struct Case {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ControlWindows.h"
+#include "EditWindow.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Forms.h"
 #include "korvel/gui/RefusalNote.h"
@@ -125,6 +125,52 @@ TEST_F(EditWindow, TypedAndComposedCharactersTakeTheFieldsVerdict) {
         EXPECT_EQ(Selection(), std::make_pair(DWORD{2}, DWORD{4})) << C.What;
         Send(WM_KEYDOWN, VK_END);  // the next key
         EXPECT_EQ(Note(), L"") << C.What;
+    }
+}
+
+// A field that takes at most six bytes, whichever way the text comes.
+TEST_F(EditWindow, ALimitInBytesRefusesWhatWouldGoBeyondIt) {
+    Edit->SetMaxLength(6);
+    const std::u16string TooLong = TooLongNote(6);
+    struct Case {
+        const char* What;
+        DWORD Start, End;
+        UINT Msg;  // WM_CHAR for each character, WM_PASTE for the whole
+        std::wstring Entered;
+        Text Saved;
+        std::wstring Note;
+    };
+    const Case Cases[] = {
+        {"one typed to six", 4, 4, WM_CHAR, L"\u65E5", "abcd\x93\xFA", L""},
+        {"a seventh byte typed",
+         4,
+         4,
+         WM_CHAR,
+         L"\u65E5x",
+         "abcd\x93\xFA",
+         {TooLong.begin(), TooLong.end()}},
+        {"eight pasted", 4, 4, WM_PASTE, L"\u65E5\u672C", "abcd", {TooLong.begin(), TooLong.end()}},
+        {"six pasted over the selection", 2, 4, WM_PASTE, L"\u65E5\u672C", "ab\x93\xFA\x96\x7B",
+         L""},
+        {"a composed one over it",
+         4,
+         4,
+         WM_IME_CHAR,
+         L"\u65E5\u672C",
+         "abcd\x93\xFA",
+         {TooLong.begin(), TooLong.end()}},
+    };
+    for (const Case& C : Cases) {
+        Edit->SetText("abcd");
+        Send(EM_SETSEL, C.Start, C.End);
+        if (C.Msg == WM_PASTE) {
+            Copy(C.Entered);
+            Send(WM_PASTE, 0);
+        } else {
+            for (wchar_t Char : C.Entered) Send(C.Msg, Char);
+        }
+        EXPECT_EQ(Edit->GetText(), C.Saved) << C.What;
+        EXPECT_EQ(Note(), C.Note) << C.What;
     }
 }
 

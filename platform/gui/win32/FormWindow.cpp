@@ -67,7 +67,7 @@ void TFormWindow::RegisterClass(HINSTANCE Instance) {
 TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
       application_(Application),
-      system_(WindowSystem(UnderWine() ? "wine" : "Windows")) {
+      system_(WindowSystem(UnderWine() ? TWindowSystemKind::Wine : TWindowSystemKind::Windows)) {
     // A DPI over the one the form was designed at; 0 when either is unknown.
     const auto DesignScale = [this](UINT Dpi) {
         return form_.PixelsPerInch() > 0 ? static_cast<double>(Dpi) / form_.PixelsPerInch() : 0.0;

@@ -5,12 +5,10 @@ The icon holds the image as it is (stored as PNG, as Windows Vista and later
 read it) and smaller copies at 48, 32 and 16 pixels (32-bit bitmaps, averaged
 from the original), so that Windows never has to shrink it itself for the
 title bar and the taskbar. Standard library only."""
-import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pngread import read_png  # noqa: E402
+from pngread import read_png
 
 SMALL_SIZES = (48, 32, 16)
 

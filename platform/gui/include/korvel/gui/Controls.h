@@ -33,9 +33,12 @@ public:
     bool ParentFont() const noexcept { return !font_; }
     void SetParentFont(bool Value);
 
-    // Whether the control takes the keyboard focus with Tab, and its place in
-    // that order.
+    // Whether the control takes the keyboard focus with Tab (a text field
+    // does unless told otherwise), and its place in that order: backends
+    // create the controls in that order (CreationOrder, Captions.h) and the
+    // first tab stop takes the focus when the window is shown.
     bool TabStop() const noexcept { return tabStop_; }
+    void SetTabStop(bool Value);
     int TabOrder() const noexcept { return tabOrder_; }
     void SetTabOrder(int Value);
 
@@ -43,7 +46,6 @@ public:
     void Attach(TControlPeer* Peer) noexcept { peer_ = Peer; }
 
 protected:
-    void SetTabStop(bool Value) noexcept { tabStop_ = Value; }
     void Changed();
     TControlPeer* peer_ = nullptr;
 
@@ -108,8 +110,9 @@ private:
 };
 
 // A one-line text field the user may edit. It holds only text that survives
-// a save and a load: no line breaks, only code page 932 characters; the
-// backend refuses anything else at input, as TFieldInput decides.
+// a save and a load: no line breaks, only code page 932 characters, at most
+// MaxLength bytes where that is set; the backend refuses anything else at
+// input, as TFieldInput decides.
 class TEdit : public TControl {
 public:
     struct TDefinition {
@@ -117,6 +120,7 @@ public:
         ::Text Text;
         std::optional<TFont> Font;
         int TabOrder = -1;
+        int MaxLength = 0;
     };
 
     explicit TEdit(TForm* Owner);
@@ -126,10 +130,17 @@ public:
     Text GetText() const;
     void SetText(const Text& Value);
 
+    // The most bytes of code page 932 the user may make the text; 0 (the
+    // default) or less: no limit. A text given by the program (the settings
+    // file's) is shown whole, and the user may shorten it.
+    int MaxLength() const noexcept { return maxLength_; }
+    void SetMaxLength(int Value);
+
     // For backends: the peer that shows this field, or null.
     void Attach(TEditPeer* Peer) noexcept;
 
 private:
     Text text_;
+    int maxLength_ = 0;
     TEditPeer* editPeer_ = nullptr;
 };

@@ -1,8 +1,9 @@
 // FieldInput: what a one-line text field takes from the user and what it
 // gives back, whichever window system shows it. The field holds only text
 // that survives a save and a load: one line, only characters code page 932
-// holds. A backend tells it what the user offered or what an edit made of
-// the text, and shows what it answers.
+// holds, and no more bytes than the field takes. A backend tells it of every
+// change the user makes (a key, an input method's commit, a paste, a drop, an
+// undo) through one entry, Change, and shows what it answers.
 //
 // The rule, in the order it is applied:
 // 1. The look-alikes' JIS forms become their Microsoft forms (LookAlikes.h).
@@ -11,8 +12,10 @@
 //    says so, before any of its characters is judged.
 // 3. Stand-ins for bytes (TextCodec.h): none may be added.
 // 4. The code page: every other character must be one it holds as itself.
-// What the text held from the file (line breaks, NULs, stand-ins) stays, and
-// the text stays editable around it.
+// 5. The limit: an edit may not make the text longer than MaxBytes bytes of
+//    code page 932 (where there is a limit), nor longer still once it is.
+// What the text held from the file (line breaks, NULs, stand-ins, bytes over
+// the limit) stays, and the text stays editable around it.
 #pragma once
 
 #include <optional>
@@ -21,6 +24,14 @@
 
 #include "korvel/gui/TextCodec.h"
 #include "korvel/platform/Text.h"
+
+// The field's selection, or its cursor where Length is 0, in UTF-16 units.
+struct TFieldSelection {
+    size_t Start = 0;
+    size_t Length = 0;
+
+    bool operator==(const TFieldSelection&) const = default;
+};
 
 class TFieldInput {
 public:
@@ -35,19 +46,30 @@ public:
     // The field is going: what Current gives from now on is Displayed's.
     void Keep(std::u16string_view Displayed);
 
-    // Whether the user has edited since the model's text was shown. A backend
-    // sets it when the user's edit is in the field, and puts it back when it
-    // puts back the field as it was before a refused edit.
-    bool Edited() const noexcept { return edited_; }
-    void SetEdited(bool Value) noexcept { edited_ = Value; }
+    // At most this many bytes of code page 932; 0 (the default): no limit.
+    void SetMaxBytes(size_t Value) noexcept { maxBytes_ = Value; }
+    size_t MaxBytes() const noexcept { return maxBytes_; }
 
-    // Text offered for the field (a key's character, an input method's
-    // commit, a paste) in the form to insert, or nothing when the field
-    // refuses it; then Note() says why.
-    std::optional<std::u16string> Offer(std::u16string_view Offered);
-    // An edit that turned Before into After: After as the field keeps it, or
-    // nothing when the field must go back to Before; then Note() says why.
-    std::optional<std::u16string> Edit(std::u16string_view Before, std::u16string_view After);
+    // A change the user makes: the field held Before, with Selection, as it
+    // began, and the change makes it After (a window system's control may
+    // have made it already, or the backend asks before a key or a commit
+    // reaches the control). Returns After as the field keeps it, or nothing
+    // when the field must stay Before, with Selection; then Note() says why.
+    // A change it keeps marks the field edited.
+    std::optional<std::u16string> Change(std::u16string_view Before, TFieldSelection Selection,
+                                         std::u16string_view After);
+
+    // Whether the user has edited since the model's text was shown.
+    bool Edited() const noexcept { return edited_; }
+    // The field as it is now, for a backend that must bring it back to this
+    // moment later (Qt's field removes the selection as an input method's
+    // composition begins; a refused commit brings it back): whether it was
+    // edited goes back with the text.
+    struct TMark {
+        bool Edited;
+    };
+    TMark Mark() const noexcept { return {edited_}; }
+    void BackTo(TMark M) noexcept { edited_ = M.Edited; }
 
     // What the refusal note says, empty while none is shown. The note shows
     // until the next key.
@@ -55,11 +77,13 @@ public:
     void NextKey() noexcept { note_.clear(); }
 
 private:
-    void Refuse(std::u16string_view Inserted);
+    bool Refused(std::u16string_view Before, std::u16string_view Kept) const;
+    bool TooLong(std::u16string_view Before, std::u16string_view Kept) const;
 
     const textcodec::TCodePage& page_;
     Text shown_;  // the model's text as last shown
     bool edited_ = false;
+    size_t maxBytes_ = 0;
     std::u16string note_;
 };
 
@@ -71,8 +95,16 @@ namespace fieldinput {
 std::u16string FirstRefused(std::u16string_view Inserted,
                             const textcodec::TCodePage& Page = textcodec::HostCodePage());
 
-// What After holds in place of Before: After without the start and the end
-// the two share.
-std::u16string_view Inserted(std::u16string_view Before, std::u16string_view After) noexcept;
+// What After holds in place of Before, the change having begun with
+// Selection: what stands at the selection's place in After, where After
+// keeps Before's text around the selection; otherwise After without the
+// start and the end the two share.
+std::u16string_view Inserted(std::u16string_view Before, TFieldSelection Selection,
+                             std::u16string_view After) noexcept;
+
+// What a key or an input method's commit makes of Before: Selection replaced
+// by Inserted.
+std::u16string Replaced(std::u16string_view Before, TFieldSelection Selection,
+                        std::u16string_view Inserted);
 
 }  // namespace fieldinput

@@ -1,10 +1,12 @@
 // RefusalNote: what a text field says beside itself when it refuses a
-// character typed, composed or pasted into it. The note does not interrupt
+// character typed, composed or pasted into it, or an edit that would make its
+// text longer than it takes. The words are in FieldNotes.txt. The note does not interrupt
 // typing: the field shows it until the next key, and it tells the user why
 // nothing was inserted, in the program's language. It stands in the room the
 // design leaves below the field, in the window's font, in dark red.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@ class TEdit;
 // UTF-16). A character that can be shown is named in quotes; a line break
 // or another control character, which cannot, is named by what it is.
 std::u16string RefusalNote(std::u16string_view Refused);
+
+// The note for an edit that would make the text longer than Limit bytes of
+// code page 932, the most the field takes.
+std::u16string TooLongNote(size_t Limit);
 
 // The note's colour, as red, green and blue.
 struct TRgb {

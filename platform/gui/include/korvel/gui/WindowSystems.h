@@ -8,8 +8,15 @@
 
 #include "korvel/gui/FrameSettling.h"
 
+// The window systems the program knows. A backend tells which one it runs
+// under by this, never by a name.
+enum class TWindowSystemKind { X11, Windows, Wine, Wayland };
+
 // A window system as the window's first show and restore depend on it.
 struct TWindowSystem {
+    TWindowSystemKind Kind;
+    // As recorded rows and messages name it: "X11" (any X window manager),
+    // "Windows", "wine" (its X11 driver), "Wayland".
     std::string_view Name;
     // Whether a window first shown maximized keeps the normal bounds it was
     // given, to return to when the user restores it. Where it does not, it is
@@ -26,8 +33,11 @@ struct TWindowSystem {
     bool NormalBoundsInWorkArea = false;
 };
 
-// The row of Name: "Windows", "wine" (its X11 driver), "X11" (any X window
-// manager), "Wayland". An unknown name gives the X11 row.
+// The row of Kind; every kind has one.
+const TWindowSystem& WindowSystem(TWindowSystemKind Kind) noexcept;
+
+// The row whose Name is Name, exactly. An unknown name is an error that names
+// it (Exception), never another system's row.
 const TWindowSystem& WindowSystem(std::string_view Name);
 
 // How long a window waits on a window manager that frames it. Each counts
