@@ -27,6 +27,9 @@ struct Batch {
 constexpr int Steps = 3;  // load, lookup, write
 const char* const StepNames[Steps] = {"load (per store)", "lookup (per name)", "write (per name)"};
 const Step StepKinds[Steps] = {Step::Load, Step::Lookup, Step::Replace};
+// The names asked in upper case where the library ignores case, or as stored.
+constexpr int Ways = 2;
+const char* const WayNames[Ways] = {"", ", names as stored"};
 
 struct Figures {
     std::vector<double> Seconds[Steps];   // one per sample, for the whole batch
@@ -112,9 +115,10 @@ std::string ColdStoresReport(bool Quick) {
 
     std::string Out =
         "Many small stores, each touched once: every file loaded into a store of its own, then "
-        "every name of every store looked up (in upper case where the library ignores case), then "
-        "every name of every store given a new value of the same length; each pass timed as a "
-        "whole, libraries taking turns within each sample, median of " +
+        "every name of every store looked up (in upper case where the library ignores case; in the "
+        "rows \"names as stored\" as stored, a whole run of its own), then every name of every "
+        "store given a new value of the same length; each pass timed as a whole, libraries taking "
+        "turns within each sample, median of " +
         std::to_string(Samples) +
         " samples. Allocations: blocks taken from the heap by the pass, per store or per name. ×N: "
         "the library's time over TParameter's (above 1: slower).\n\n| step | lines × stores |";
@@ -131,42 +135,50 @@ std::string ColdStoresReport(bool Quick) {
         Works.push_back(std::make_unique<Work>(MakeWork(B.Lines, true)));
         Works.push_back(std::make_unique<Work>(MakeWork(B.Lines, false)));
         const Work &Folding = *Works[Works.size() - 2], &AsStored = *Works.back();
-        std::vector<Figures> Results(Libs.size());
+        // Two workloads: names asked in upper case where the library ignores case, and names
+        // asked as stored, each a whole sample of its own (load, lookups, writes).
+        std::vector<std::vector<Figures>> Results(Ways, std::vector<Figures>(Libs.size()));
         std::vector<std::string> Paths(B.Stores);
         for (int Sample = 0; Sample < Samples; ++Sample) {
-            for (std::size_t L = 0; L < Libs.size(); ++L) {
-                const Work& W = Libs[L].IgnoresCase ? Folding : AsStored;
-                if (Libs[L].Prepare) Libs[L].Prepare(W);
-                // Fresh files with new modification times, so that no library finds one parsed.
-                for (std::size_t K = 0; K < B.Stores; ++K) {
-                    Paths[K] =
-                        Dir + "/" + std::to_string(B.Lines) + "-" + std::to_string(K) + ".ini";
-                    workload::WriteFresh(Paths[K], File);
+            for (int Way = 0; Way < Ways; ++Way) {
+                for (std::size_t L = 0; L < Libs.size(); ++L) {
+                    const Work& W = Libs[L].IgnoresCase && Way == 0 ? Folding : AsStored;
+                    if (Libs[L].Prepare) Libs[L].Prepare(W);
+                    // Fresh files with new modification times, so that no library finds one
+                    // parsed.
+                    for (std::size_t K = 0; K < B.Stores; ++K) {
+                        Paths[K] =
+                            Dir + "/" + std::to_string(B.Lines) + "-" + std::to_string(K) + ".ini";
+                        workload::WriteFresh(Paths[K], File);
+                    }
+                    RunSample(Libs[L], W, Paths, Results[Way][L]);
                 }
-                RunSample(Libs[L], W, Paths, Results[L]);
             }
         }
-        for (int S = 0; S < Steps; ++S) {
-            char Size[64];
-            std::snprintf(Size, sizeof Size, "%zu × %zu", B.Lines, B.Stores);
-            Out += std::string("| ") + StepNames[S] + " | " + Size + " |";
-            const std::size_t Per = S == 0 ? B.Stores : B.Stores * B.Lines;
-            for (std::size_t L = 0; L < Libs.size(); ++L) {
-                if (!Libs[L].Can(StepKinds[S])) {
-                    Out += " — |";
-                    continue;
+        for (int Way = 0; Way < Ways; ++Way) {
+            for (int S = 0; S < Steps; ++S) {
+                char Size[64];
+                std::snprintf(Size, sizeof Size, "%zu × %zu", B.Lines, B.Stores);
+                Out += std::string("| ") + StepNames[S] + WayNames[Way] + " | " + Size + " |";
+                const std::size_t Per = S == 0 ? B.Stores : B.Stores * B.Lines;
+                const std::vector<Figures>& R = Results[Way];
+                for (std::size_t L = 0; L < Libs.size(); ++L) {
+                    if (!Libs[L].Can(StepKinds[S])) {
+                        Out += " — |";
+                        continue;
+                    }
+                    const double T = Median(R[L].Seconds[S]);
+                    Out.append(" ").append(Cell(T, R[L].Allocations[S], Per));
+                    if (L > 0) {
+                        char Ratio[32];
+                        std::snprintf(Ratio, sizeof Ratio, " · **×%.2f**",
+                                      T / Median(R[0].Seconds[S]));
+                        Out += Ratio;
+                    }
+                    Out += " |";
                 }
-                const double T = Median(Results[L].Seconds[S]);
-                Out.append(" ").append(Cell(T, Results[L].Allocations[S], Per));
-                if (L > 0) {
-                    char Ratio[32];
-                    std::snprintf(Ratio, sizeof Ratio, " · **×%.2f**",
-                                  T / Median(Results[0].Seconds[S]));
-                    Out += Ratio;
-                }
-                Out += " |";
+                Out += '\n';
             }
-            Out += '\n';
         }
     }
     std::error_code Ignored;

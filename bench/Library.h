@@ -18,7 +18,11 @@ struct Work {
     std::size_t ValueBytes = 0;       // total length of the stored values a lookup must find
 };
 
-enum class Step { Load, Lookup, Replace, Save, SaveNoSync, Cycle };
+// LookupAsStored asks for the names in their stored case, as most programs do; Lookup asks for
+// them in another case where the library ignores case. A library that cannot look up can do
+// neither.
+enum class Step { Load, Lookup, Replace, Save, SaveNoSync, Cycle, LookupAsStored };
+// The steps a library says it cannot do, one reason each (LookupAsStored shares Lookup's).
 constexpr int StepCount = 6;
 
 // One library's settings, read from one file. A store saves back to the file it read.
@@ -48,7 +52,10 @@ struct Library {
     // Called once per Work before any timing, for libraries that keep names in their own types.
     void (*Prepare)(const Work& W);
 
-    bool Can(Step S) const { return Cannot[static_cast<int>(S)][0] == '\0'; }
+    const char* Why(Step S) const {
+        return Cannot[static_cast<int>(S == Step::LookupAsStored ? Step::Lookup : S)];
+    }
+    bool Can(Step S) const { return Why(S)[0] == '\0'; }
 };
 
 const std::vector<Library>& Libraries();

@@ -58,6 +58,8 @@ const char* StepName(Step S) {
             return "save, no fsync";
         case Step::Cycle:
             return "program's cycle";
+        case Step::LookupAsStored:
+            return "look every name up, as stored";
     }
     return "";
 }
@@ -66,7 +68,7 @@ bool PerByte(Step S) {
     return S == Step::Load || S == Step::Save || S == Step::SaveNoSync;
 }
 bool PerName(Step S) {
-    return S == Step::Lookup || S == Step::Replace;
+    return S == Step::Lookup || S == Step::LookupAsStored || S == Step::Replace;
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ std::string FormatReport(const ReportInput& In) {
     for (std::size_t I = 0; I < Libs.size(); ++I) Out << "---|";
     Out << '\n';
 
-    const Step Steps[] = {Step::Load, Step::Lookup,     Step::Replace,
+    const Step Steps[] = {Step::Load, Step::Lookup,     Step::LookupAsStored, Step::Replace,
                           Step::Save, Step::SaveNoSync, Step::Cycle};
     for (Step S : Steps) {
         std::vector<std::size_t> Sizes = S == Step::Cycle ? std::vector<std::size_t>{7} : In.Sizes;
@@ -102,7 +104,7 @@ std::string FormatReport(const ReportInput& In) {
                 const auto Key = std::make_tuple(S, L, N);
                 const auto Hit = In.Results.Seconds.find(Key);
                 if (!Libs[L].Can(S)) {
-                    Out << "— (" << Libs[L].Cannot[static_cast<int>(S)] << ")";
+                    Out << "— (" << Libs[L].Why(S) << ")";
                 } else if (Hit == In.Results.Seconds.end()) {
                     const auto E = In.Results.Errors.find(Key);
                     Out << (E == In.Results.Errors.end() ? "not run" : "failed: " + E->second);

@@ -4,8 +4,13 @@
 //   korvel_settings_bench [--quick] [--plot-data FILE] [benchmark flags]
 //   korvel_settings_bench --edits [--quick]   (the edits between lookups alone)
 //   korvel_settings_bench --cold [--quick]    (many small stores, each touched once, alone)
+//   korvel_settings_bench --fresh [--quick] [--only LIBRARY]   (loads of 1,000,000 lines in
+//       fresh, used and warm processes, beside the floor that fresh memory sets)
 //   korvel_settings_bench --peak-memory LIBRARY FILE   (used by the table for its memory column)
 //   korvel_settings_bench --loads LIBRARY FILE   (used by the table of loads in a fresh process)
+//
+// Names are looked up twice over: in upper case where the library ignores case ("lookup"), and as
+// stored ("lookup-as-stored"), as a program usually asks for the names it wrote.
 //
 // Every sample starts from fresh stores prepared untimed: a step is timed on its own, starting from
 // what the step before it leaves (load; lookups on a loaded store; replacements on a store whose
@@ -14,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 #include "ColdStores.h"
@@ -91,11 +98,12 @@ void RunStep(benchmark::State& State, const Library& Lib, Step S, const Case& C,
         // A save starts with the disk quiet, not flushing the copies just written for it.
         if (S == Step::Save || S == Step::SaveNoSync || S == Step::Cycle) ::sync();
         std::vector<std::unique_ptr<Store>> Stores(Batch);
+        const bool Lookup = S == Step::Lookup || S == Step::LookupAsStored;
         if (S != Step::Load && S != Step::Cycle) {
             for (std::size_t K = 0; K < Batch; ++K) {
                 Stores[K] = Lib.Make();
                 Stores[K]->Load(Paths[K]);
-                if (S != Step::Lookup && Lib.Can(Step::Lookup)) Stores[K]->LookupEach(C.W);
+                if (!Lookup && Lib.Can(Step::Lookup)) Stores[K]->LookupEach(C.W);
                 if (S == Step::Save || S == Step::SaveNoSync) Stores[K]->ReplaceEach(C.W);
             }
         }
@@ -108,6 +116,7 @@ void RunStep(benchmark::State& State, const Library& Lib, Step S, const Case& C,
                     Stores[K]->Load(Paths[K]);
                     break;
                 case Step::Lookup:
+                case Step::LookupAsStored:
                     Found += Stores[K]->LookupEach(C.W);
                     break;
                 case Step::Replace:
@@ -133,7 +142,7 @@ void RunStep(benchmark::State& State, const Library& Lib, Step S, const Case& C,
         benchmark::DoNotOptimize(Found);
         State.SetIterationTime(std::chrono::duration<double>(Stop - Start).count() /
                                static_cast<double>(Batch));
-        if (S == Step::Lookup && Found != C.W.ValueBytes * Batch) {
+        if (Lookup && Found != C.W.ValueBytes * Batch) {
             State.SkipWithError("lookups did not find every value");
             break;
         }
@@ -196,12 +205,56 @@ long MeasurePeakMemory(std::size_t LibraryIndex, const std::string& File) {
 }
 
 // Loads in a fresh process: the first load, the one a program pays, and the loads after it in the
-// same process, each by a new store (the one before destroyed first); then warm loads, into memory
-// that earlier loads already touched: the heap is told to keep every block it frees (no block of
-// its own mapping, nothing given back to the system), one load fills it, and each load after it
-// finds its buffers in pages already there. In seconds, on one line: the loads, then the warm ones.
+// same process, each by a new store (the one before destroyed first); then loads in a process that
+// has worked a while: before each, a map of a million short strings built and dropped, as a program
+// may have done before it reads its settings (untimed); then the floor that fresh memory sets: the
+// same bytes read into a block this process never touched (mapped anew, with the same large-page
+// hint the library gives); then warm loads, into memory that earlier loads already touched: the
+// heap is told to keep every block it frees (no block of its own mapping, nothing given back to the
+// system), one load fills it, and each load after it finds its buffers in pages already there. In
+// seconds, on one line, in that order.
 constexpr int LoadsPerProcess = 4;
+constexpr int UsedLoadsPerProcess = 3;
+constexpr int FloorsPerProcess = 3;
 constexpr int WarmLoadsPerProcess = 3;
+
+void UseTheHeap() {
+    std::map<std::string, std::string> Used;
+    char Name[32];
+    for (int I = 0; I < 1000000; ++I) {
+        std::snprintf(Name, sizeof Name, "Entry%07d", I);
+        Used.emplace(Name, std::string(Name) + "_abcdefghijklmnopq");
+    }
+}
+
+double FreshFloor(const std::string& File) {
+    constexpr std::size_t LargePage = std::size_t{2} << 20;
+    const auto Start = std::chrono::steady_clock::now();
+    const int F = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat St;
+    if (F < 0 || ::fstat(F, &St) != 0) throw std::runtime_error("cannot open " + File);
+    const std::size_t Size = static_cast<std::size_t>(St.st_size);
+    const std::size_t Mapped = Size + 2 * LargePage;
+    void* const Map =
+        ::mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Map == MAP_FAILED) throw std::runtime_error("cannot map a block");
+    char* const Block = reinterpret_cast<char*>(
+        (reinterpret_cast<std::uintptr_t>(Map) + LargePage - 1) & ~std::uintptr_t{LargePage - 1});
+    ::madvise(Block, (Size + LargePage - 1) & ~(LargePage - 1), MADV_HUGEPAGE);
+    std::size_t Have = 0;
+    for (;;) {
+        const ssize_t N = ::read(F, Block + Have, Size + 1 - Have);
+        if (N < 0) throw std::runtime_error("cannot read " + File);
+        Have += static_cast<std::size_t>(N);
+        if (N == 0 || Have >= Size) break;
+    }
+    ::close(F);
+    const double Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    if (Have != Size) throw std::runtime_error("short read of " + File);
+    ::munmap(Map, Mapped);
+    return Seconds;
+}
 
 int LoadsChild(std::size_t LibraryIndex, const std::string& File) {
     const Library& Lib = Libraries().at(LibraryIndex);
@@ -214,6 +267,11 @@ int LoadsChild(std::size_t LibraryIndex, const std::string& File) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     };
     for (int K = 0; K < LoadsPerProcess; ++K) TimedLoad();
+    for (int K = 0; K < UsedLoadsPerProcess; ++K) {
+        UseTheHeap();
+        TimedLoad();
+    }
+    for (int K = 0; K < FloorsPerProcess; ++K) std::printf("%.9f ", FreshFloor(File));
     ::mallopt(M_MMAP_MAX, 0);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     Lib.Make()->Load(File);
@@ -223,53 +281,67 @@ int LoadsChild(std::size_t LibraryIndex, const std::string& File) {
 }
 
 struct FreshLoads {
-    double First = -1, Later = -1, Warm = -1;  // medians, in seconds; -1: failed
+    double First = -1, Later = -1, Used = -1, Floor = -1, Warm = -1;  // medians, in seconds
 };
 
-// Medians over Processes fresh processes of the first load, of the loads after it, and of the
-// warm loads.
+// Medians over Processes fresh processes of each kind of load; First is -1 when a child failed.
 FreshLoads MeasureFreshLoads(std::size_t LibraryIndex, const std::string& File, int Processes) {
     const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string Command =
         "'" + Self + "' --loads " + std::to_string(LibraryIndex) + " '" + File + "'";
-    std::vector<double> First, Later, Warm;
+    constexpr int Counts[] = {1, LoadsPerProcess - 1, UsedLoadsPerProcess, FloorsPerProcess,
+                              WarmLoadsPerProcess};
+    std::vector<double> Kinds[5];
     for (int P = 0; P < Processes; ++P) {
         FILE* Child = ::popen(Command.c_str(), "r");
         if (!Child) return {};
-        double T;
-        for (int K = 0;
-             K < LoadsPerProcess + WarmLoadsPerProcess && std::fscanf(Child, "%lf", &T) == 1; ++K)
-            (K == 0 ? First : K < LoadsPerProcess ? Later : Warm).push_back(T);
-        if (::pclose(Child) != 0 || First.empty() || Later.empty() || Warm.empty()) return {};
+        bool Complete = true;
+        for (int Kind = 0; Kind < 5; ++Kind) {
+            for (int K = 0; K < Counts[Kind]; ++K) {
+                double T;
+                if (std::fscanf(Child, "%lf", &T) != 1) Complete = false;
+                if (Complete) Kinds[Kind].push_back(T);
+            }
+        }
+        if (::pclose(Child) != 0 || !Complete) return {};
     }
     auto Median = [](std::vector<double> V) {
         std::sort(V.begin(), V.end());
         return V[V.size() / 2];
     };
-    return {Median(First), Median(Later), Median(Warm)};
+    return {Median(Kinds[0]), Median(Kinds[1]), Median(Kinds[2]), Median(Kinds[3]),
+            Median(Kinds[4])};
 }
 
-std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Processes) {
-    std::string Out = "\nLoads of the " + std::to_string(Lines) +
-                      "-line file in a fresh process: the first load, the one a program pays "
-                      "(its buffers touched for the first time), the loads after it in the "
-                      "same process (a new store each), and warm loads (the heap keeping what "
-                      "the loads before freed, so that the buffers' pages are already there); "
-                      "medians over " +
-                      std::to_string(Processes) +
-                      " processes.\n\n"
-                      "| library | first load | later loads | warm load | first / warm |\n"
-                      "|---|---:|---:|---:|---:|\n";
+std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Processes,
+                            const std::string& Only = "") {
+    std::string Out =
+        "\nLoads of the " + std::to_string(Lines) +
+        "-line file in a fresh process: the first load, the one a program pays (its buffers "
+        "touched for the first time), the loads after it in the same process (a new store each), "
+        "loads in a used process (a map of a million short strings built and dropped before each), "
+        "warm loads (the heap keeping what the loads before freed, so that the buffers' pages are "
+        "already there), and the floor that fresh memory sets (the file's bytes read into a block "
+        "the process never touched); medians over " +
+        std::to_string(Processes) +
+        " processes.\n\n"
+        "| library | first load | later loads | used process | warm load | fresh floor | "
+        "first / warm | used / warm | used / floor |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     const std::vector<Library>& Libs = Libraries();
     for (std::size_t L = 0; L < Libs.size(); ++L) {
+        if (!Only.empty() && Only != Libs[L].Name) continue;
         const FreshLoads F = MeasureFreshLoads(L, File, Processes);
-        char Row[200];
+        char Row[300];
         if (F.First < 0)
-            std::snprintf(Row, sizeof Row, "| %s | failed | | | |\n", Libs[L].Name);
+            std::snprintf(Row, sizeof Row, "| %s | failed | | | | | | | |\n", Libs[L].Name);
         else
-            std::snprintf(Row, sizeof Row, "| %s | %.1f ms | %.1f ms | %.1f ms | ×%.2f |\n",
-                          Libs[L].Name, F.First * 1e3, F.Later * 1e3, F.Warm * 1e3,
-                          F.First / F.Warm);
+            std::snprintf(
+                Row, sizeof Row,
+                "| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.2f | ×%.2f | "
+                "×%.2f |\n",
+                Libs[L].Name, F.First * 1e3, F.Later * 1e3, F.Used * 1e3, F.Warm * 1e3,
+                F.Floor * 1e3, F.First / F.Warm, F.Used / F.Warm, F.Used / F.Floor);
         Out += Row;
     }
     return Out;
@@ -330,7 +402,8 @@ private:
 };
 
 const char* StepKey(Step S) {
-    const char* Keys[] = {"load", "lookup", "replace", "save", "save-nosync", "cycle"};
+    const char* Keys[] = {"load",        "lookup", "replace",         "save",
+                          "save-nosync", "cycle",  "lookup-as-stored"};
     return Keys[static_cast<int>(S)];
 }
 
@@ -339,10 +412,17 @@ const char* StepKey(Step S) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak-memory") == 0)
         return PeakMemoryChild(std::stoul(argv[2]), argv[3]);
-    if (argc == 4 && std::strcmp(argv[1], "--loads") == 0)
-        return LoadsChild(std::stoul(argv[2]), argv[3]);
-    bool Quick = false, EditsOnly = false, ColdOnly = false;
+    if (argc == 4 && std::strcmp(argv[1], "--loads") == 0) {
+        try {
+            return LoadsChild(std::stoul(argv[2]), argv[3]);
+        } catch (const std::exception& E) {
+            std::fprintf(stderr, "loads: %s\n", E.what());
+            return 1;
+        }
+    }
+    bool Quick = false, EditsOnly = false, ColdOnly = false, FreshOnly = false;
     std::string PlotData;  // where the time per name goes for the picture, if anywhere
+    std::string Only;      // with --fresh, the one library to load
     std::vector<char*> Args;
     for (int I = 0; I < argc; ++I) {
         if (std::strcmp(argv[I], "--quick") == 0)
@@ -351,6 +431,10 @@ int main(int argc, char** argv) {
             EditsOnly = true;
         else if (std::strcmp(argv[I], "--cold") == 0)
             ColdOnly = true;
+        else if (std::strcmp(argv[I], "--fresh") == 0)
+            FreshOnly = true;
+        else if (std::strcmp(argv[I], "--only") == 0 && I + 1 < argc)
+            Only = argv[++I];
         else if (std::strcmp(argv[I], "--plot-data") == 0 && I + 1 < argc)
             PlotData = argv[++I];
         else
@@ -364,6 +448,16 @@ int main(int argc, char** argv) {
     if (ColdOnly) {
         std::cout << "load average " << LoadAverage() << " before\n\n" << ColdStoresReport(Quick);
         std::cout << "\nload average " << LoadAverage() << " after\n";
+        return 0;
+    }
+    if (FreshOnly) {
+        constexpr std::size_t Lines = 1000000;
+        const std::string File =
+            workload::FreshCopy(workload::SettingsFile(Lines), "fresh-loads.ini");
+        std::cout << "load average " << LoadAverage() << " before\n"
+                  << FreshLoadReport(File, Lines, Quick ? 3 : 5, Only);
+        std::cout << "\nload average " << LoadAverage() << " after\n";
+        workload::RemoveScratch();
         return 0;
     }
     int ArgCount = static_cast<int>(Args.size());
@@ -383,7 +477,8 @@ int main(int argc, char** argv) {
     In.Libraries = &Libs;
     In.FileBytes[7] = Program.Input.size();
 
-    const Step Steps[] = {Step::Load, Step::Lookup, Step::Replace, Step::Save, Step::SaveNoSync};
+    const Step Steps[] = {Step::Load,    Step::Lookup, Step::LookupAsStored,
+                          Step::Replace, Step::Save,   Step::SaveNoSync};
     for (const Size& Z : Sizes) {
         In.Sizes.push_back(Z.Lines);
         for (bool IgnoresCase : {true, false})
@@ -394,7 +489,7 @@ int main(int argc, char** argv) {
         for (Step S : Steps) {
             for (std::size_t L = 0; L < Libs.size(); ++L) {
                 if (!Libs[L].Can(S)) continue;
-                const Case& C = *Cases[{Z.Lines, Libs[L].IgnoresCase}];
+                const Case& C = *Cases[{Z.Lines, Libs[L].IgnoresCase && S != Step::LookupAsStored}];
                 if (Libs[L].Prepare) Libs[L].Prepare(C.W);
                 const std::string Name =
                     std::string(StepKey(S)) + "/" + Libs[L].Name + "/" + std::to_string(Z.Lines);

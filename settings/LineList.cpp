@@ -9,7 +9,6 @@
 #include "NameFold.h"
 #include "Prefetch.h"
 #include "Words.h"
-#include "korvel/platform/LargePages.h"
 
 namespace {
 
@@ -337,20 +336,17 @@ std::size_t LineList::HomeOf(Slot S) const noexcept {
 }
 
 void LineList::MakeIndex(std::size_t Size) const {
-    // Fresh blocks, not yet written, so that the hint comes before the system backs them.
-    slots_ = std::vector<Slot>();
-    lines_ = std::vector<std::int32_t>();
-    slots_.reserve(Size);
-    lines_.reserve(Size);
-    AdviseLargePages(slots_.data(), Size * sizeof(Slot));
-    AdviseLargePages(lines_.data(), Size * sizeof(std::int32_t));
+    // Fresh blocks: a large one gets large pages before it is first written, and never comes from
+    // a heap that other work has used (LargeBlocks.h).
+    slots_ = decltype(slots_)();
+    lines_ = decltype(lines_)();
     slots_.assign(Size, 0);
     lines_.assign(Size, -1);
 }
 
 void LineList::GrowIndex() const {
-    std::vector<Slot> OldSlots = std::move(slots_);
-    std::vector<std::int32_t> OldLines = std::move(lines_);
+    auto OldSlots = std::move(slots_);
+    auto OldLines = std::move(lines_);
     MakeIndex(OldSlots.size() * 2);
     used_ = 0;
     const std::size_t Mask = slots_.size() - 1;
@@ -477,12 +473,25 @@ void LineList::BuildIndex() const {
 int LineList::Scan(std::string_view Name) const noexcept {
     const std::size_t Size = Name.size();
     const std::uint64_t Key = namefold::TailKey(Name);
-    for (std::size_t I = 0; I < refs_.size(); ++I) {
-        const Ref& R = refs_[I];
-        if (R.Length == Hole || LengthOf(R) <= Size) continue;
-        const char* const L = ArenaOf(R.InAdded).data() + R.Offset;
+    // With a key, a line whose last eight name bytes differ from the asked ones in more than the
+    // letter-case bit of a byte cannot fold to it (folding changes only that bit, of ASCII
+    // letters): two operations turn most lines away before any folding.
+    const std::uint64_t Tail = Key != 0 ? words::Load(Name.data() + Size - 8) : 0;
+    constexpr std::uint64_t CaseBits = words::Ones * 0x20;
+    const char* const Arenas[2] = {loaded_.Data(), added_.data()};
+    const Ref* const Refs = refs_.data();
+    const std::size_t Lines = refs_.size();
+    for (std::size_t I = 0; I < Lines; ++I) {
+        const Ref R = Refs[I];
+        if (R.Length == Hole) continue;
+        // Too short to hold the name and its '=' (a long line measured only when it may be).
+        if (R.Length <= Size && (R.Length < Long || MeasureLong(R) <= Size)) continue;
+        const char* const L = Arenas[R.InAdded] + R.Offset;
         if (L[Size] != '=') continue;
-        if (Key != 0 && namefold::FoldAsciiWord(words::Load(L + Size - 8)) != Key) continue;
+        if (Key != 0) {
+            const std::uint64_t Word = words::Load(L + Size - 8);
+            if (((Word ^ Tail) & ~CaseBits) != 0 || namefold::FoldAsciiWord(Word) != Key) continue;
+        }
         if (namefold::NamesEqual(std::string_view(L, Size), Name)) return static_cast<int>(I);
     }
     return -1;

@@ -213,11 +213,11 @@ private:
     };
     mutable IndexState index_;
     bool Indexed() const noexcept { return index_.Built.load(std::memory_order_acquire); }
-    mutable std::vector<Slot> slots_;
+    mutable std::vector<Slot, largeblocks::Allocator<Slot>> slots_;
     // lines_[I]: the line of slots_[I] less base_ (of no meaning for an empty
     // slot), apart from the slots so that moving every line number after an
     // insert or delete runs through four bytes a slot.
-    mutable std::vector<std::int32_t> lines_;
+    mutable std::vector<std::int32_t, largeblocks::Allocator<std::int32_t>> lines_;
     // What every slot's line number is kept less of: an insert or delete at
     // the first line moves every line, and changes only this.
     mutable std::int32_t base_ = 0;

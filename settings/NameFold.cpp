@@ -120,6 +120,8 @@ std::uint16_t FoldChar(std::uint16_t Code) noexcept {
 bool NamesEqual(std::string_view A, std::string_view B) noexcept {
     // Folding keeps every character's byte length, so equal names have equal lengths.
     if (A.size() != B.size()) return false;
+    // The same bytes are the same characters: most names are asked for as they were written.
+    if (A == B) return true;
     // Names of eight bytes or more that are ASCII throughout, the usual kind, are compared a word
     // at a time, the last word overlapping the one before it: every byte is a character of its
     // own, so a word may start anywhere.
@@ -136,7 +138,6 @@ bool NamesEqual(std::string_view A, std::string_view B) noexcept {
         }
         if ((Bits & HighBits) == 0) return Differ == 0;
     }
-    if (A == B) return true;
     const FoldTables& T = Tables();
     std::size_t At = 0;
     while (At < A.size()) {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "korvel/platform/FileBytes.h"
 #include "korvel/platform/LargeBlocks.h"
@@ -97,5 +104,42 @@ TEST(FileBytesTest, AContainerOnLargeBlocksKeepsItsElements) {
     for (std::size_t I = 0; I < Count; I += 4099) ASSERT_EQ(V[I], I * 3) << I;
     EXPECT_EQ(V.back(), (Count - 1) * 3);
 }
+
+#if defined(__linux__)
+// A large block is a mapping of its own, even in a process whose heap has been used: there, the
+// heap would first merge every small block freed before and hand out memory from its own store,
+// where the large-page hint does not reach and where the block stays when it is given back. Held,
+// every page of it is there; given back, all of it goes back to the system at once.
+TEST(FileBytesTest, ALargeBlockIsAMappingOfItsOwnInAUsedProcess) {
+    // A heap that has given back a block of its own mapping takes blocks up to that size from
+    // its store afterwards (glibc raises its threshold), and small blocks freed wait to be merged.
+    {
+        void* const Big = std::malloc(std::size_t{24} << 20);
+        ASSERT_NE(Big, nullptr);
+        static_cast<volatile char*>(Big)[0] = 1;
+        std::free(Big);
+        std::vector<void*> Small(1 << 16);
+        for (void*& P : Small) P = std::malloc(48);
+        for (void* P : Small) std::free(P);
+    }
+    const std::size_t Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    unsigned char Resident[1];
+    for (const std::size_t Asked : {LargeFrom + 1, 3 * LargeFrom + 12345}) {
+        char* const Block = static_cast<char*>(largeblocks::Take(Asked));
+        const std::size_t Whole = largeblocks::Rounded(Asked);
+        ASSERT_EQ(Address(Block) % LargePage, 0u) << Asked;
+        Block[0] = 1;
+        Block[Whole - 1] = 1;
+        EXPECT_EQ(::mincore(Block, Page, Resident), 0) << Asked;
+        EXPECT_EQ(::mincore(Block + Whole - Page, Page, Resident), 0) << Asked;
+        largeblocks::Give(Block, Asked);
+        for (char* const At : {Block, Block + Whole / 2, Block + Whole - Page}) {
+            errno = 0;
+            EXPECT_EQ(::mincore(At, Page, Resident), -1) << Asked << " at " << At - Block;
+            EXPECT_EQ(errno, ENOMEM) << Asked << " at " << At - Block;
+        }
+    }
+}
+#endif
 
 }  // namespace

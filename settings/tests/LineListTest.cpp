@@ -177,6 +177,35 @@ TEST(LineListTest, LookupFindsFirstEntryIgnoringCase) {
     }
 }
 
+// A short list is scanned, and names of eight bytes and more are first told apart by their last
+// eight bytes: lines whose bytes differ there in more than letter case are passed over, so a name
+// asked in any letter case still finds its entry, while a near miss at the end, or a pair of
+// characters that differ only in the bit that separates the cases without being letters ('@' and
+// '`'), does not.
+TEST(LineListTest, ShortListFindsLongNamesInAnyLetterCase) {
+    LineList L =
+        Read("WindowLefu=9\r\nWindow@Left=8\r\nWindowLeft=1\r\nWINDOWLEFT=2\r\nEntry0000001=v\r\n");
+    ASSERT_LE(L.Count(), LineList::ScanLimit);
+    struct Case {
+        const char* Name;
+        int Index;
+        const char* Value;
+    };
+    const Case Cases[] = {
+        {"WindowLeft", 2, "1"},   {"windowleft", 2, "1"},   {"WINDOWLEFT", 2, "1"},
+        {"WindowLefu", 0, "9"},   {"WINDOWLEFU", 0, "9"},   {"window@left", 1, "8"},
+        {"Window`Left", -1, ""},  {"ENTRY0000001", 4, "v"}, {"entry0000001", 4, "v"},
+        {"Entry0000002", -1, ""}, {"WindowLef", -1, ""},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(L.Find(C.Name), C.Index) << C.Name;
+        EXPECT_EQ(L.Value(C.Name), C.Value) << C.Name;
+    }
+    L.SetValue("windowLEFT", "3");
+    EXPECT_EQ(L.Line(2), "windowLEFT=3");
+    EXPECT_EQ(L.Line(3), "WINDOWLEFT=2");
+}
+
 // The same edits on a list short enough to be scanned and on one long enough to be indexed (the
 // index is built by the first lookup, before the first edit): a value of the old one's length is
 // written over it, one of another length replaces the line, both in the caller's spelling.
