@@ -222,13 +222,13 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
     const bool Input = !Event->commitString().isEmpty() || !Event->preeditString().isEmpty() ||
                        Event->replacementLength() > 0;
     if (Input) ClearNote();
-    if (Input && !composing_) beforeComposition_ = State();
+    if (Input && !input_.Composing()) beforeComposition_ = State();
 
     std::optional<std::u16string> Taken = input_.Offer(Units(Event->commitString()));
     if (!Taken) {
         QInputMethodEvent End;  // no preedit and no commit: the composition is over
         QLineEdit::inputMethodEvent(&End);
-        composing_ = false;
+        input_.SetComposing(false);
         Restore(beforeComposition_);
         ShowNote();
         Event->accept();
@@ -239,7 +239,7 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
         }
         return;
     }
-    composing_ = !Event->preeditString().isEmpty();
+    input_.SetComposing(!Event->preeditString().isEmpty());
     const QString Commit = QString::fromStdU16String(*Taken);
     if (Commit == Event->commitString()) {
         QLineEdit::inputMethodEvent(Event);

@@ -54,6 +54,9 @@ public:
     // Shows the note for the edit just refused.
     void ShowNote();
 
+    // The field's rule, which knows whether an input method is composing.
+    const TFieldInput& Input() const noexcept { return input_; }
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void inputMethodEvent(QInputMethodEvent* Event) override;
@@ -76,7 +79,6 @@ private:
 
     TEdit& edit_;
     TFieldInput input_;
-    bool composing_ = false;
     TState beforeComposition_;
     QPointer<QLabel> note_;  // below the field, in its parent
     TStorableTextValidator* validator_;

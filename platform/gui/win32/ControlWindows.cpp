@@ -466,6 +466,10 @@ LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
             if (!Pasted) return 0;
             return Filtered(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Pasted->c_str()));
         }
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+            input_.SetComposing(Msg == WM_IME_STARTCOMPOSITION);
+            break;
         case WM_NCDESTROY:
             // What the user left stays readable once the field is gone.
             input_.Keep(widetext::View(WindowText()));

@@ -93,6 +93,7 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
             controls_.push_back(std::make_unique<TPanelWindow>(*P, hwnd_, CaptionOf(form_, *P)));
         } else if (auto* E = dynamic_cast<TEdit*>(C)) {
             auto Window = std::make_unique<TEditWindow>(*E, hwnd_, application_);
+            AddField(Window->Input());
             edits_.push_back(Window.get());
             controls_.push_back(std::move(Window));
         }
@@ -194,7 +195,8 @@ void TFormWindow::MaximizeOncePlaced() {
 }
 
 void TFormWindow::CommitComposition() {
-    for (TEditWindow* E : edits_) E->CompleteComposition();
+    for (TEditWindow* E : edits_)
+        if (E->Input().Composing()) E->CompleteComposition();
 }
 
 // The bounds a maximized or minimized window returns to are kept in the

@@ -41,6 +41,12 @@ public:
     bool Edited() const noexcept { return edited_; }
     void SetEdited(bool Value) noexcept { edited_ = Value; }
 
+    // Whether an input method is composing text in the field: the backend
+    // says so as a composition begins and as it ends (committed, refused or
+    // given up). A close commits a composition only where there is one.
+    bool Composing() const noexcept { return composing_; }
+    void SetComposing(bool Value) noexcept { composing_ = Value; }
+
     // Text offered for the field (a key's character, an input method's
     // commit, a paste) in the form to insert, or nothing when the field
     // refuses it; then Note() says why.
@@ -60,6 +66,7 @@ private:
     const textcodec::TCodePage& page_;
     Text shown_;  // the model's text as last shown
     bool edited_ = false;
+    bool composing_ = false;
     std::u16string note_;
 };
 
