@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <optional>
 
+#include "Guarded.h"
 #include "Look.h"
 #include "WideText.h"
 #include "WindowPlacement.h"
@@ -238,29 +239,33 @@ void TPanelWindow::Annotate() {
 
 LRESULT CALLBACK TPanelWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept {
     auto* Self = reinterpret_cast<TPanelWindow*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA));
+    const auto Default = [&] { return DefWindowProcW(Hwnd, Msg, W, L); };
     if (Self && Msg == WM_GETOBJECT) {
         // A screen reader asks: the names are set before Windows answers it
-        // with its own object for the panel, which reads them.
-        try {
-            Self->ConnectAccessibility();
-        } catch (...) {
-            // Only the names' conversion could raise (out of memory); the
-            // panel then keeps Windows' own name.
-        }
-        return DefWindowProcW(Hwnd, Msg, W, L);
+        // with its own object for the panel, which reads them. Only the
+        // names' conversion could raise (out of memory); the panel then
+        // keeps Windows' own name.
+        return Guarded(
+            [&] {
+                Self->ConnectAccessibility();
+                return Default();
+            },
+            Default);
     }
     if (Self && Msg == WM_PAINT) {
-        try {
-            Self->Paint();
-            return 0;
-        } catch (...) {
-            // Painting raises nothing of ours; what little could (out of
-            // memory) leaves the panel unpainted rather than end the program.
-            ValidateRect(Hwnd, nullptr);
-            return 0;
-        }
+        // Painting raises nothing of ours; what little could (out of memory)
+        // leaves the panel unpainted rather than end the program.
+        return Guarded(
+            [&] {
+                Self->Paint();
+                return LRESULT{0};
+            },
+            [&] {
+                ValidateRect(Hwnd, nullptr);
+                return LRESULT{0};
+            });
     }
-    return DefWindowProcW(Hwnd, Msg, W, L);
+    return Default();
 }
 
 void TPanelWindow::Paint() {
@@ -407,16 +412,12 @@ void TEditWindow::CompleteComposition() {
 LRESULT CALLBACK TEditWindow::SubclassProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L, UINT_PTR,
                                            DWORD_PTR SelfPtr) noexcept {
     auto* Self = reinterpret_cast<TEditWindow*>(SelfPtr);
-    try {
-        return Self->Filtered(Msg, W, L);
-    } catch (...) {
-        try {
-            Self->application_.HandleException();
-        } catch (...) {
-            // The box itself failed; the keystroke is dropped, the program goes on.
-        }
-        return 0;
-    }
+    // An error is shown; the keystroke is dropped, the program goes on.
+    return Guarded([&] { return Self->Filtered(Msg, W, L); },
+                   [&] {
+                       Self->application_.HandleException();
+                       return LRESULT{0};
+                   });
     (void)Hwnd;
 }
 
