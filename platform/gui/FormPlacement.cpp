@@ -29,13 +29,17 @@ TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TMon
     shown_ = true;
     normal_ = Plan.Frame;
     leftNormal_ = state_ != wsNormal;
-    maximizeDue_ = Plan.MaximizeOnceFramed;
+    maximizePending_ = Plan.MaximizeOnceFramed;
+    maximizeAsked_ = false;
     return Plan;
 }
 
 bool TFormPlacement::MaximizeDue(TWindowState Now) {
-    const bool Due = maximizeDue_ && Now == wsNormal;
-    maximizeDue_ = false;
+    const bool Due = maximizePending_ && !maximizeAsked_ && Now == wsNormal;
+    maximizeAsked_ = true;
+    // Asked for, the maximize stays pending until the window is seen
+    // maximized (Changed): a close meanwhile keeps the state.
+    if (!Due) maximizePending_ = false;
     return Due;
 }
 
@@ -43,6 +47,7 @@ std::optional<TBounds> TFormPlacement::Changed(const TBounds& Frame, TWindowStat
                                                bool Dragging) {
     if (State != wsNormal) {
         leftNormal_ = true;
+        maximizePending_ = false;
         return std::nullopt;
     }
     const bool Back = leftNormal_;

@@ -1,5 +1,7 @@
 #include "korvel/gui/FormWindowModel.h"
 
+#include <algorithm>
+
 #include "korvel/gui/MessageText.h"
 
 TFormWindowModel::TFormWindowModel(TForm& Form, std::function<void()> ShowError)
@@ -9,7 +11,7 @@ TFormWindowModel::TFormWindowModel(TForm& Form, std::function<void()> ShowError)
 
 TBounds TFormWindowModel::FrameBounds() {
     if (!placement_.Shown()) return placement_.Bounds();
-    if (ShownWindowState() == wsMinimized) return placement_.NormalBounds();
+    if (WindowState() == wsMinimized) return placement_.NormalBounds();
     return ShownFrameBounds();
 }
 
@@ -18,19 +20,27 @@ void TFormWindowModel::SetFrameBounds(const TBounds& Bounds) {
         placement_.SetBounds(Bounds);
         return;
     }
-    if (ShownWindowState() != wsNormal) placement_.SetNormalBounds(Bounds);
+    if (WindowState() != wsNormal) placement_.SetNormalBounds(Bounds);
     SetShownFrameBounds(Bounds);
 }
 
 TWindowState TFormWindowModel::WindowState() {
-    return placement_.Shown() ? ShownWindowState() : placement_.State();
+    if (!placement_.Shown()) return placement_.State();
+    if (placement_.MaximizePending()) return wsMaximized;
+    return ShownWindowState();
 }
 
 void TFormWindowModel::SetWindowState(TWindowState State) {
-    if (placement_.Shown())
-        SetShownWindowState(State);
-    else
+    if (!placement_.Shown()) {
         placement_.SetState(State);
+        return;
+    }
+    placement_.StateSet();
+    SetShownWindowState(State);
+}
+
+void TFormWindowModel::AddField(const TFieldInput& Field) {
+    fields_.push_back(&Field);
 }
 
 TShowPlan TFormWindowModel::ShowForm(int MinWidth, int MinHeight,
@@ -45,7 +55,9 @@ TShowPlan TFormWindowModel::ShowForm(int MinWidth, int MinHeight,
 }
 
 bool TFormWindowModel::CloseForm(const std::function<void(const Text& Message)>& Refused) {
-    CommitComposition();
+    if (std::any_of(fields_.begin(), fields_.end(),
+                    [](const TFieldInput* F) { return F->Composing(); }))
+        CommitComposition();
     try {
         return form_.CloseQuery();
     } catch (...) {

@@ -8,8 +8,9 @@ serves every case of a run, so that the whole set takes a few seconds.
 
 NAME is an X window manager (openbox, kwin, mutter, xfwm4, fluxbox, icewm),
 optionally with a text scale as @DPI (openbox@144 is 150 %), a Wayland
-compositor with XWayland (mutter-wayland, kwin-wayland), or wayland-native:
-the program as a Wayland client of mutter.
+compositor with XWayland (mutter-wayland, kwin-wayland), wayland-native:
+the program as a Wayland client of mutter, or weston-native: the same under
+headless weston, whose seat has no keyboard and so no input method.
 """
 import os
 import signal
@@ -25,7 +26,10 @@ from e2e.window_cases import WindowCases, check_maximized_round_trip
 DESKTOP = None
 
 DESKTOPS = ["openbox", "kwin", "mutter", "xfwm4", "fluxbox", "icewm", "mutter-wayland",
-            "kwin-wayland", "openbox@144", "openbox@192", "wayland-native"]
+            "kwin-wayland", "openbox@144", "openbox@192", "wayland-native", "weston-native"]
+
+# The native Wayland desktops: the program as a Wayland client of each compositor.
+NATIVE = {"wayland-native": "mutter-wayland", "weston-native": "weston"}
 
 STORED = (300, 200, 500, 400)
 
@@ -57,7 +61,7 @@ class DesktopCase(case.ProgramTestCase):
     @classmethod
     def setUpClass(cls):
         wm, cls.dpi = parse(DESKTOP)
-        cls.desktop = d.Desktop("mutter-wayland" if wm == "wayland-native" else wm, dpi=cls.dpi)
+        cls.desktop = d.Desktop(NATIVE.get(wm, wm), dpi=cls.dpi)
 
     @classmethod
     def tearDownClass(cls):
@@ -131,13 +135,13 @@ class NativeWaylandTest(DesktopCase):
     window shown), gives the compositor a moment to configure and decorate
     the window, and ends the program as a session's end does, which saves."""
 
-    def run_once(self, p):
+    def run_once(self, p, sig=signal.SIGTERM):
         p.start(wayland=True)
-        d.wait_for("the program's event loop", lambda: handles(p.proc.pid, signal.SIGTERM))
+        d.wait_for("the program's event loop", lambda: handles(p.proc.pid, sig))
         time.sleep(0.5)
         self.assertTrue(p.running(), "the program ended by itself")
-        os.kill(p.proc.pid, signal.SIGTERM)
-        self.assertEqual(p.wait_exit(), 0)
+        os.kill(p.proc.pid, sig)
+        self.assertEqual(p.wait_exit(), 0, f"ended by {sig!r}")
 
     def test_first_run_stores_the_designed_size(self):
         p = self.program()
@@ -146,6 +150,18 @@ class NativeWaylandTest(DesktopCase):
         self.assertEqual((entries["Width"], entries["Height"], entries["Maximized"]),
                          (str(DESIGNED[2]), str(DESIGNED[3]), "False"))
         self.assertEqual(entries[ENTRY], DESIGNED_TEXT)
+
+    def test_every_signal_that_closes_the_window_saves_a_first_run(self):
+        # The window's close, reached without a keyboard or a pointer: on a
+        # seat with no input method nothing of the close may ask for one.
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                p = self.program()
+                self.run_once(p, sig)
+                entries = p.entries()
+                self.assertEqual((entries["Width"], entries["Height"], entries["Maximized"],
+                                  entries[ENTRY]),
+                                 (str(DESIGNED[2]), str(DESIGNED[3]), "False", DESIGNED_TEXT))
 
     def test_size_and_state_come_back_over_five_runs(self):
         for maximized in ("False", "True"):
@@ -162,6 +178,5 @@ if __name__ == "__main__":
     args, argv = case.main(__doc__, options=[("desktop", "the desktop's name", str)],
                            listing=lambda: DESKTOPS)
     DESKTOP = args.desktop
-    cases = argv[1:] or ["NativeWaylandTest" if DESKTOP == "wayland-native"
-                         else "WindowPlacementTest"]
+    cases = argv[1:] or ["NativeWaylandTest" if DESKTOP in NATIVE else "WindowPlacementTest"]
     unittest.main(argv=[argv[0], *cases], verbosity=2)

@@ -16,6 +16,7 @@ from e2e.helpers import case
 from e2e.helpers import desktop as d
 from e2e.helpers.expected import (DESIGNED, DESIGNED_TEXT, ENTRY, HEADER, seven_line_texts,
                                   seven_lines)
+from e2e.test_desktops import handles
 from e2e.window_cases import (UnmovedFrameCases, WindowCases, check_maximized_round_trip,
                                with_long_file)
 
@@ -186,6 +187,20 @@ class WindowTest(WindowCases, UnmovedFrameCases, case.ProgramTestCase):
                 os.kill(p.proc.pid, sig)
                 self.assertEqual(p.wait_exit(), 0)
                 self.assertEqual(p.read_ini(), seven_lines(moved))
+
+    def test_stored_maximized_and_ended_before_it_is_placed_stays_maximized(self):
+        # Shown normal at the stored bounds, to be maximized once the window
+        # manager has placed it. The session's end is sent as soon as the
+        # program takes it, and the close runs as the event loop starts,
+        # before the window manager has placed the window.
+        stored = (120, 90, 520, 410)
+        p = self.stored_program(stored, "True")
+        p.start()
+        d.wait_for("the program to take the session's end",
+                   lambda: handles(p.proc.pid, signal.SIGTERM), interval=0.002)
+        os.kill(p.proc.pid, signal.SIGTERM)
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(p.read_ini(), seven_lines(stored, "True"))
 
     def test_two_windows_of_one_folder_ended_together_both_save_without_an_error(self):
         # Started twice from one folder (two clicks on the icon), then the

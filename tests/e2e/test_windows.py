@@ -23,13 +23,21 @@ from e2e.window_cases import UnmovedFrameCases, WindowCases, with_long_file
 PROBE = None
 
 
+def without_window_manager(test):
+    """The case runs on a desktop with no window manager."""
+    test.window_manager = None
+    return test
+
+
 class WindowsTest(WindowCases, UnmovedFrameCases, case.ProgramTestCase):
     """Besides the cases of WindowCases; frames as Windows reports them."""
 
     def make_desktop(self):
         # The screen size a prefix made without a display believes in: wine
         # keeps the size it found when the prefix was made.
-        return d.Desktop(width=w.SCREEN[0], height=w.SCREEN[1])
+        test = getattr(self, self._testMethodName)
+        return d.Desktop(getattr(test, "window_manager", "openbox"), width=w.SCREEN[0],
+                         height=w.SCREEN[1])
 
     def setUp(self):
         super().setUp()
@@ -141,6 +149,22 @@ class WindowsTest(WindowCases, UnmovedFrameCases, case.ProgramTestCase):
         self.desktop.x("wmctrl", "-i", "-r", str(x), "-b", "add,maximized_vert,maximized_horz")
         d.wait_for("maximized", lambda: self.wine.frame()[1] == "zoomed")
         self.close_and_wait(p, x)
+        self.assertEqual(p.read_ini(), seven_lines(stored, "True"))
+
+    @without_window_manager
+    def test_stored_maximized_and_closed_before_it_is_placed_stays_maximized(self):
+        # Shown normal at the stored bounds, to be maximized once a window
+        # manager has placed it (none will), at the latest after a wait; the
+        # close comes the moment the window is shown, well before that.
+        stored = (120, 90, 520, 410)
+        p = self.stored_program(stored, "True")
+        closer = subprocess.Popen(["wine", PROBE, "closeonceshown", "FrameForm"],
+                                  env=self.wine.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(d.end_process, closer)
+        p.start()
+        self.assertEqual(closer.wait(timeout=90), 0, "no window was shown to close")
+        self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(p.read_ini(), seven_lines(stored, "True"))
 
     def test_started_maximized_without_a_file_records_maximized_with_the_designed_bounds(self):

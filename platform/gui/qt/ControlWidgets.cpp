@@ -275,14 +275,14 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
     const bool Commits = !Event->commitString().isEmpty() || Event->replacementLength() > 0;
     const bool Input = Commits || !Event->preeditString().isEmpty();
     if (Input) ClearNote();
-    if (Input && !composing_) beforeComposition_ = State();
+    if (Input && !input_.Composing()) beforeComposition_ = State();
 
     const std::optional<QString> Taken =
         Commits ? Judge(CommitPlace(*Event), Event->commitString()) : Event->commitString();
     if (!Taken) {
         QInputMethodEvent End;  // no preedit and no commit: the composition is over
         QLineEdit::inputMethodEvent(&End);
-        composing_ = false;
+        input_.SetComposing(false);
         Restore(beforeComposition_);
         ShowNote();
         Event->accept();
@@ -293,7 +293,7 @@ void TEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
         }
         return;
     }
-    composing_ = !Event->preeditString().isEmpty();
+    input_.SetComposing(!Event->preeditString().isEmpty());
     if (*Taken == Event->commitString()) {
         QLineEdit::inputMethodEvent(Event);
         return;

@@ -65,6 +65,9 @@ public:
     // The selection, or the cursor, as the field's rule counts it.
     TFieldSelection Selection() const;
 
+    // The field's rule, which knows whether an input method is composing.
+    const TFieldInput& Input() const noexcept { return input_; }
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void inputMethodEvent(QInputMethodEvent* Event) override;
@@ -91,7 +94,6 @@ private:
 
     TEdit& edit_;
     TFieldInput input_;
-    bool composing_ = false;
     TState beforeComposition_;
     QPointer<QLabel> note_;  // below the field, in its parent
     TStorableTextValidator* validator_;

@@ -63,9 +63,11 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
             controls_.push_back(std::make_unique<TLabelWidget>(*L, this));
         else if (auto* P = dynamic_cast<TPanel*>(C))
             controls_.push_back(std::make_unique<TPanelWidget>(*P, this));
-        else if (auto* E = dynamic_cast<TEdit*>(C))
-            controls_.push_back(std::make_unique<TEditWidget>(*E, this));
-        else
+        else if (auto* E = dynamic_cast<TEdit*>(C)) {
+            auto Widget = std::make_unique<TEditWidget>(*E, this);
+            AddField(Widget->Input());
+            controls_.push_back(std::move(Widget));
+        } else
             continue;
         WidgetOf[C] = controls_.back().get();
     }
@@ -147,7 +149,6 @@ void TFormWindow::SetShownFrameBounds(const TBounds& Bounds) {
 }
 
 TWindowState TFormWindow::ShownWindowState() {
-    if (settle_.MaximizePending()) return wsMaximized;
     const Qt::WindowStates S = windowState();
     if (S & Qt::WindowMinimized) return wsMinimized;
     if (S & Qt::WindowMaximized) return wsMaximized;
@@ -186,7 +187,7 @@ std::vector<TMonitor> TFormWindow::Monitors() const {
 }
 
 void TFormWindow::KeepNormalFrame() {
-    if (!placement_.Shown() || ShownWindowState() != wsNormal) return;
+    if (!placement_.Shown() || WindowState() != wsNormal) return;
     if (auto M = Measure(); M && M->Framed && M->Normal)
         placement_.SetNormalBounds(settle_.Frame().Frame(M->Client));
 }
@@ -259,7 +260,10 @@ void TFormWindow::Settle() {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mappedAt_);
     const TSettleStep Step = settle_.Look(Measure(), Elapsed);
     if (Step.Configure) Configure(*Step.Configure);
-    if (Step.Maximize) Maximize();
+    if (Step.Maximize) {
+        placement_.StateSet();
+        Maximize();
+    }
     if (Step.Done) StopSettling();
 }
 
@@ -273,7 +277,9 @@ void TFormWindow::closeEvent(QCloseEvent* Event) {
 
 // Text still being composed in an input method is not yet the field's: what
 // the user sees in the field becomes what the close handling reads. IBus
-// answers commit() and fcitx5 reset(), each only that one.
+// answers commit() and fcitx5 reset(), each only that one. Called only while
+// a field composes: on a seat with no input method (a Wayland compositor
+// without a keyboard) Qt's Wayland plugin cannot take either call.
 void TFormWindow::CommitComposition() {
     QInputMethod* Method = QGuiApplication::inputMethod();
     Method->commit();

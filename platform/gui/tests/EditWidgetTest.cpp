@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -222,6 +223,38 @@ TEST_F(EditWidget, ANewCompositionAfterARefusedCommitStartsFromTheRestoredField)
     EXPECT_EQ(Edit->GetText(),
               "ab\x8E\x9F"
               "ef");
+}
+
+// The field tells the close whether an input method is composing in it: from
+// the first preedit until a commit (taken or refused) or an empty preedit.
+TEST_F(EditWidget, KnowsWhetherAnInputMethodIsComposing) {
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        bool Composing;
+    };
+    const Step Steps[] = {
+        {"shown", [] {}, false},
+        {"a key", [this] { Type(U("a")); }, false},
+        {"a preedit", [this] { Compose(U("にほ")); }, true},
+        {"a longer preedit", [this] { Compose(U("にほんご")); }, true},
+        {"its commit", [this] { Commit(U("日本語")); }, false},
+        {"a new preedit", [this] { Compose(U("はーと")); }, true},
+        {"a refused commit", [this] { Commit(U("♥")); }, false},
+        {"a refused commit going on to a preedit",
+         [this] {
+             QInputMethodEvent E(U("つぎ"), {});
+             E.setCommitString(U("♥"));
+             QApplication::sendEvent(Field, &E);
+         },
+         true},
+        {"the preedit given up", [this] { Compose(QString()); }, false},
+    };
+    Edit->SetText("abc");
+    for (const Step& S : Steps) {
+        S.Do();
+        EXPECT_EQ(Field->Input().Composing(), S.Composing) << S.What;
+    }
 }
 
 TEST_F(EditWidget, WhatTheFileHeldStaysEditableAroundItButNoneCanBeAdded) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "korvel/gui/FieldInput.h"
 #include "korvel/gui/FormWindowModel.h"
 #include "korvel/gui/MessageText.h"
 
@@ -28,9 +29,11 @@ public:
     }
     ~TRecordingWindow() override { form_.Attach(nullptr); }
 
+    using TFormWindowModel::AddField;
     using TFormWindowModel::CloseForm;
     using TFormWindowModel::CloseForSessionEnd;
     using TFormWindowModel::WindowGone;
+    TFormPlacement& Placement() { return placement_; }
     TShowPlan Show(const char* System) {
         return ShowForm(136, 39, {&Screen, 1}, WindowSystem(System));
     }
@@ -61,8 +64,14 @@ struct FormWindowModel : ::testing::Test {
         D.Bounds = Designed;
         return D;
     }
+    FormWindowModel() {
+        // A field in the middle of a composition, unless a case says otherwise.
+        Field.SetComposing(true);
+        Window.AddField(Field);
+    }
     TForm Form{nullptr, Definition()};
     TRecordingWindow Window{Form};
+    TFieldInput Field;
 };
 
 TEST_F(FormWindowModel, RunsOnShowWhileTheWindowIsHiddenAndShowsWhatItSet) {
@@ -75,6 +84,9 @@ TEST_F(FormWindowModel, RunsOnShowWhileTheWindowIsHiddenAndShowsWhatItSet) {
     const TShowPlan Plan = Window.Show("X11");
     EXPECT_EQ(Window.Log, (std::vector<std::string>{"OnShow"}));  // nothing reached the window
     EXPECT_EQ(Plan, (TShowPlan{{10, 126, 465, 350}, wsNormal, true}));
+    // Maximized as soon as it is placed; until then it counts as maximized.
+    EXPECT_EQ(Form.WindowState(), wsMaximized);
+    Window.Placement().Changed(Window.Bounds, wsMinimized, false);
     // From here on the window answers: minimized, with the bounds it returns
     // to rather than the icon's; in the normal state, with its own frame.
     EXPECT_EQ(Form.WindowState(), wsMinimized);
@@ -99,6 +111,109 @@ TEST_F(FormWindowModel, ClosesAfterTheCompositionIsCommitted) {
     Form.OnCloseQuery = [&](TComponent*, bool&) { Window.Log.push_back("OnCloseQuery"); };
     EXPECT_TRUE(Window.CloseForm());
     EXPECT_EQ(Window.Log, (std::vector<std::string>{"commit", "OnCloseQuery"}));
+}
+
+// No input method is asked anything at a close unless a field composes: a
+// seat may have no input method at all (a Wayland compositor with no
+// keyboard, where asking one ends the program).
+TEST(FormWindowModelClose, CommitsACompositionOnlyWhereAFieldHoldsOne) {
+    struct Case {
+        const char* What;
+        std::vector<bool> Composing;  // each field's
+        std::vector<std::string> Log;
+    };
+    const Case Cases[] = {
+        {"no field", {}, {"OnCloseQuery"}},
+        {"one field, not composing", {false}, {"OnCloseQuery"}},
+        {"one field, composing", {true}, {"commit", "OnCloseQuery"}},
+        {"the second of two composing", {false, true}, {"commit", "OnCloseQuery"}},
+        {"neither of two composing", {false, false}, {"OnCloseQuery"}},
+    };
+    for (const Case& C : Cases) {
+        TForm Form{nullptr, FormWindowModel::Definition()};
+        TRecordingWindow Window{Form};
+        std::vector<TFieldInput> Fields(C.Composing.size());
+        for (size_t I = 0; I < Fields.size(); ++I) {
+            Fields[I].SetComposing(C.Composing[I]);
+            Window.AddField(Fields[I]);
+        }
+        Form.OnCloseQuery = [&](TComponent*, bool&) { Window.Log.push_back("OnCloseQuery"); };
+        EXPECT_TRUE(Window.CloseForm()) << C.What;
+        EXPECT_EQ(Window.Log, C.Log) << C.What;
+    }
+}
+
+// A window stored maximized is mapped normal where the window system would
+// forget its normal bounds, and maximized once placed. Until then it counts
+// as maximized, on every backend: a close before the window manager placed
+// it keeps Maximized. Each row is a life as a backend reports it: Win32
+// (wine) through MaximizeDue and Changed, Qt (X11) through StateSet as its
+// settle asks for the maximize.
+TEST(FormWindowModelClose, AWindowToBeMaximizedOncePlacedCountsAsMaximized) {
+    enum TEvent { Placed, SeenMaximized, SeenMinimized, SeenNormal, SettleMaximizes, FormNormal };
+    struct Case {
+        const char* What;
+        const char* System;
+        std::vector<TEvent> Events;
+        TWindowState WindowNow;  // the window's own state at the close
+        TWindowState Closed;     // what the close reads
+    };
+    const Case Cases[] = {
+        {"closed before placed", "wine", {}, wsNormal, wsMaximized},
+        {"closed before placed", "X11", {}, wsNormal, wsMaximized},
+        {"placed, maximize asked for, not yet seen", "wine", {Placed}, wsNormal, wsMaximized},
+        {"placed and maximized", "wine", {Placed, SeenMaximized}, wsMaximized, wsMaximized},
+        {"maximized, then restored by the user",
+         "wine",
+         {Placed, SeenMaximized, SeenNormal},
+         wsNormal,
+         wsNormal},
+        {"minimized by the user before placed", "wine", {SeenMinimized}, wsMinimized, wsMinimized},
+        {"maximized by the settle, then restored by the user",
+         "X11",
+         {SettleMaximizes},
+         wsNormal,
+         wsNormal},
+        {"the form sets the normal state before placed", "wine", {FormNormal}, wsNormal, wsNormal},
+        {"the form sets the normal state before placed", "X11", {FormNormal}, wsNormal, wsNormal},
+        {"mapped maximized: the window's own state", "Windows", {}, wsNormal, wsNormal},
+        {"mapped maximized: the window's own state", "Wayland", {}, wsMaximized, wsMaximized},
+    };
+    for (const Case& C : Cases) {
+        TForm::TDefinition D = FormWindowModel::Definition();
+        TForm Form{nullptr, D};
+        Form.SetWindowState(wsMaximized);
+        TRecordingWindow Window{Form};
+        Window.State = wsNormal;
+        Window.Show(C.System);
+        for (TEvent E : C.Events) {
+            switch (E) {
+                case Placed:
+                    Window.Placement().MaximizeDue(wsNormal);
+                    break;
+                case SeenMaximized:
+                case SeenMinimized:
+                case SeenNormal: {
+                    const TWindowState S = E == SeenMaximized   ? wsMaximized
+                                           : E == SeenMinimized ? wsMinimized
+                                                                : wsNormal;
+                    Window.Placement().Changed(Window.Bounds, S, false);
+                    break;
+                }
+                case SettleMaximizes:
+                    Window.Placement().StateSet();
+                    break;
+                case FormNormal:
+                    Form.SetWindowState(wsNormal);
+                    break;
+            }
+        }
+        Window.State = C.WindowNow;
+        EXPECT_EQ(Form.WindowState(), C.Closed) << C.System << ": " << C.What;
+        // What the close reads is what is held once the window has gone.
+        Window.WindowGone();
+        EXPECT_EQ(Form.WindowState(), C.Closed) << C.System << ": " << C.What << ", gone";
+    }
 }
 
 TEST_F(FormWindowModel, AnErrorInTheCloseQueryRefusesTheCloseWithItsMessage) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Clipboard.h"
+#include "Guarded.h"
 #include "Look.h"
 #include "WideText.h"
 #include "WindowPlacement.h"
@@ -136,16 +137,12 @@ void TEditWindow::CompleteComposition() {
 LRESULT CALLBACK TEditWindow::SubclassProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L, UINT_PTR,
                                            DWORD_PTR SelfPtr) noexcept {
     auto* Self = reinterpret_cast<TEditWindow*>(SelfPtr);
-    try {
-        return Self->Filtered(Msg, W, L);
-    } catch (...) {
-        try {
-            Self->application_.HandleException();
-        } catch (...) {
-            // The box itself failed; the keystroke is dropped, the program goes on.
-        }
-        return 0;
-    }
+    // An error is shown; the keystroke is dropped, the program goes on.
+    return Guarded([&] { return Self->Filtered(Msg, W, L); },
+                   [&] {
+                       Self->application_.HandleException();
+                       return LRESULT{0};
+                   });
     (void)Hwnd;
 }
 
@@ -190,6 +187,10 @@ LRESULT TEditWindow::Filtered(UINT Msg, WPARAM W, LPARAM L) {
             if (!Pasted) return 0;
             return Filtered(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Pasted->c_str()));
         }
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+            input_.SetComposing(Msg == WM_IME_STARTCOMPOSITION);
+            break;
         case WM_NCDESTROY:
             // What the user left stays readable once the field is gone.
             input_.Keep(widetext::View(WindowText()));

@@ -26,6 +26,9 @@ public:
     // saves what the user sees.
     void CompleteComposition();
 
+    // The field's rule, which knows whether an input method is composing.
+    const TFieldInput& Input() const noexcept { return input_; }
+
     // The refusal note's window, which the form colours; null until the
     // first note is shown.
     HWND Note() const noexcept { return note_; }

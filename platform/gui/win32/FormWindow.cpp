@@ -1,5 +1,6 @@
 #include "FormWindow.h"
 
+#include "Guarded.h"
 #include "WideText.h"
 #include "WindowPlacement.h"
 #include "korvel/gui/Application.h"
@@ -93,6 +94,7 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
             controls_.push_back(std::make_unique<TPanelWindow>(*P, hwnd_, CaptionOf(form_, *P)));
         } else if (auto* E = dynamic_cast<TEdit*>(C)) {
             auto Window = std::make_unique<TEditWindow>(*E, hwnd_, application_);
+            AddField(Window->Input());
             edits_.push_back(Window.get());
             controls_.push_back(std::move(Window));
         }
@@ -185,8 +187,10 @@ void TFormWindow::ShowFirstTime() {
     UpdateWindow(hwnd_);
 }
 
-// Posted, not done at once: the window manager's word arrives while wine's
-// X11 driver is still handling its events.
+// At the window manager's word that it has placed the new window (wine
+// passes its WM_TAKE_FOCUS on as WM_MOUSEACTIVATE; later ones are clicks),
+// or once the wait for it is over. Posted, not done at once: the word
+// arrives while wine's X11 driver is still handling its events.
 void TFormWindow::MaximizeOncePlaced() {
     KillTimer(hwnd_, PlacedTimer);
     if (placement_.MaximizeDue(ShownWindowState()))
@@ -194,7 +198,8 @@ void TFormWindow::MaximizeOncePlaced() {
 }
 
 void TFormWindow::CommitComposition() {
-    for (TEditWindow* E : edits_) E->CompleteComposition();
+    for (TEditWindow* E : edits_)
+        if (E->Input().Composing()) E->CompleteComposition();
 }
 
 // The bounds a maximized or minimized window returns to are kept in the
@@ -220,98 +225,94 @@ LRESULT CALLBACK TFormWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L
     }
     auto* Self = reinterpret_cast<TFormWindow*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA));
     if (!Self || !Self->hwnd_) return DefWindowProcW(Hwnd, Msg, W, L);
-    // Nothing raised in here travels on into the system's dispatch.
-    try {
-        return Self->Handle(Msg, W, L);
-    } catch (...) {
-        try {
-            Self->application_.HandleException();
-        } catch (...) {
-            // The box itself failed (out of memory): the program goes on.
-        }
-        return 0;
-    }
+    return Guarded([&] { return Self->Handle(Msg, W, L); },
+                   [&] {
+                       Self->application_.HandleException();
+                       return LRESULT{0};
+                   });
 }
 
 LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
     switch (Msg) {
-        case WM_CLOSE:
-            // The title bar's button, the window menu and Alt+F4 all end here.
+        case WM_CLOSE:  // the title bar's button, the window menu, Alt+F4
             if (CloseForm()) DestroyWindow(hwnd_);
             return 0;
-
         case WM_QUERYENDSESSION:
-            // Log-off or shut-down: saved now; a failed save holds it up,
-            // with the reason the system shows.
-            if (!CloseForSessionEnd([this](const Text& Reason) {
-                    ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(Reason).c_str());
-                }))
-                return FALSE;
-            ShutdownBlockReasonDestroy(hwnd_);
-            return TRUE;
-
-        case WM_ENDSESSION:
-            // The session ends: everything was saved at the question before.
+            return QueryEndSession();
+        case WM_ENDSESSION:  // everything was saved at the question before
             if (W) DestroyWindow(hwnd_);
             return 0;
-
         case WM_DESTROY:
             WindowGone();
             if (OnClosed) OnClosed();
             return 0;
-
         case WM_ACTIVATE:
-            if (LOWORD(W) == WA_INACTIVE) {
-                HWND Focus = GetFocus();
-                if (Focus && IsChild(hwnd_, Focus)) focus_ = Focus;
-            } else if (focus_ || !edits_.empty()) {
-                SetFocus(focus_ ? focus_ : edits_.front()->Handle());
-            }
+            Activated(LOWORD(W) != WA_INACTIVE);
             return 0;
-
         case WM_ENTERSIZEMOVE:
-            inSizeMove_ = true;
-            break;
-
         case WM_EXITSIZEMOVE:
-            inSizeMove_ = false;
+            inSizeMove_ = Msg == WM_ENTERSIZEMOVE;
             break;
-
         case WM_WINDOWPOSCHANGED:
             if (placement_.Shown()) KeepNormalBounds();
             break;
-
-        case WM_MOUSEACTIVATE:
-            // Wine's word that the window manager has placed the new window
-            // (its WM_TAKE_FOCUS); after that, a click.
+        case WM_MOUSEACTIVATE:  // wine's word that the window is placed
             MaximizeOncePlaced();
             break;
-
         case WM_TIMER:
             if (W != PlacedTimer) break;
             MaximizeOncePlaced();
             return 0;
-
         case WM_CTLCOLORSTATIC:
-            // The refusal note in the colour of a warning, on the window's face.
-            for (TEditWindow* E : edits_)
-                if (reinterpret_cast<HWND>(L) == E->Note()) {
-                    HDC Dc = reinterpret_cast<HDC>(W);
-                    SetTextColor(Dc, RGB(RefusalNoteColor.Red, RefusalNoteColor.Green,
-                                         RefusalNoteColor.Blue));
-                    SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
-                    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-                }
+            if (auto Brush = NoteColours(reinterpret_cast<HWND>(L), reinterpret_cast<HDC>(W)))
+                return Brush;
             break;
-
-        case WM_DPICHANGED: {
-            const RECT* Suggested = reinterpret_cast<const RECT*>(L);
-            SetWindowPos(hwnd_, nullptr, Suggested->left, Suggested->top,
-                         Suggested->right - Suggested->left, Suggested->bottom - Suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            Rescale();
-            return 0;
-        }
+        case WM_DPICHANGED:
+            return DpiChanged(*reinterpret_cast<const RECT*>(L));
     }
     return DefWindowProcW(hwnd_, Msg, W, L);
+}
+
+// Log-off or shut-down: saved now; a failed save holds it up, with the
+// reason the system shows.
+LRESULT TFormWindow::QueryEndSession() {
+    if (!CloseForSessionEnd([this](const Text& Reason) {
+            ShutdownBlockReasonCreate(hwnd_, widetext::ToWide(Reason).c_str());
+        }))
+        return FALSE;
+    ShutdownBlockReasonDestroy(hwnd_);
+    return TRUE;
+}
+
+// The focus goes back to the child that had it when the window was left, or
+// to the first field.
+void TFormWindow::Activated(bool Active) {
+    if (!Active) {
+        HWND Focus = GetFocus();
+        if (Focus && IsChild(hwnd_, Focus)) focus_ = Focus;
+    } else if (focus_ || !edits_.empty()) {
+        SetFocus(focus_ ? focus_ : edits_.front()->Handle());
+    }
+}
+
+// The refusal note in the colour of a warning, on the window's face: the
+// brush for a field's note, null for any other static control.
+LRESULT TFormWindow::NoteColours(HWND Static, HDC Dc) {
+    for (TEditWindow* E : edits_)
+        if (Static == E->Note()) {
+            SetTextColor(Dc,
+                         RGB(RefusalNoteColor.Red, RefusalNoteColor.Green, RefusalNoteColor.Blue));
+            SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+    return 0;
+}
+
+// Moved to a monitor of another DPI: the bounds Windows suggests, and the
+// controls made again at the new size. The message's result: 0.
+LRESULT TFormWindow::DpiChanged(const RECT& Suggested) {
+    SetWindowPos(hwnd_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Rescale();
+    return 0;
 }

@@ -40,7 +40,12 @@ private:
     void SetShownWindowState(TWindowState State) override;
 
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
+    // The window's messages, each to its handler below.
     LRESULT Handle(UINT Msg, WPARAM W, LPARAM L);
+    LRESULT QueryEndSession();
+    void Activated(bool Active);
+    LRESULT NoteColours(HWND Static, HDC Dc);
+    LRESULT DpiChanged(const RECT& Suggested);
     void Rescale();
     void KeepNormalBounds();
     void MaximizeOncePlaced();

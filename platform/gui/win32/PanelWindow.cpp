@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Guarded.h"
 #include "Look.h"
 #include "WideText.h"
 #include "korvel/gui/PathEllipsis.h"
@@ -69,41 +70,46 @@ void TPanelWindow::Annotate() {
 
 LRESULT CALLBACK TPanelWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept {
     auto* Self = reinterpret_cast<TPanelWindow*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA));
+    const auto Default = [&] { return DefWindowProcW(Hwnd, Msg, W, L); };
     if (Self && Msg == WM_GETOBJECT) {
         // A screen reader asks: the names are set before Windows answers it
-        // with its own object for the panel, which reads them.
-        try {
-            Self->ConnectAccessibility();
-        } catch (...) {
-            // Only the names' conversion could raise (out of memory); the
-            // panel then keeps Windows' own name.
-        }
-        return DefWindowProcW(Hwnd, Msg, W, L);
+        // with its own object for the panel, which reads them. Only the
+        // names' conversion could raise (out of memory); the panel then
+        // keeps Windows' own name.
+        return Guarded(
+            [&] {
+                Self->ConnectAccessibility();
+                return Default();
+            },
+            Default);
     }
     // Its font, as Windows' own controls answer.
     if (Self && Msg == WM_GETFONT) return reinterpret_cast<LRESULT>(Self->font_);
     if (Self && Msg == WM_MOUSEMOVE && !Self->tooltip_) {
         // The tooltip is made when it may first be wanted, not at every start.
-        try {
-            const MSG First{Hwnd, Msg, W, L, static_cast<DWORD>(GetMessageTime()), {}};
-            Self->ShowTooltip(First);
-        } catch (...) {
-            // Only the caption's conversion could raise (out of memory): no tooltip.
-        }
-        return DefWindowProcW(Hwnd, Msg, W, L);
+        // Only the caption's conversion could raise (out of memory): no tooltip.
+        return Guarded(
+            [&] {
+                const MSG First{Hwnd, Msg, W, L, static_cast<DWORD>(GetMessageTime()), {}};
+                Self->ShowTooltip(First);
+                return Default();
+            },
+            Default);
     }
     if (Self && Msg == WM_PAINT) {
-        try {
-            Self->Paint();
-            return 0;
-        } catch (...) {
-            // Painting raises nothing of ours; what little could (out of
-            // memory) leaves the panel unpainted rather than end the program.
-            ValidateRect(Hwnd, nullptr);
-            return 0;
-        }
+        // Painting raises nothing of ours; what little could (out of memory)
+        // leaves the panel unpainted rather than end the program.
+        return Guarded(
+            [&] {
+                Self->Paint();
+                return LRESULT{0};
+            },
+            [&] {
+                ValidateRect(Hwnd, nullptr);
+                return LRESULT{0};
+            });
     }
-    return DefWindowProcW(Hwnd, Msg, W, L);
+    return Default();
 }
 
 void TPanelWindow::ShowTooltip(const MSG& First) {

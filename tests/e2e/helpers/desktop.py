@@ -1,7 +1,7 @@
 """A private desktop for driving the real program: an Xvfb server on a free
-display with a window manager (openbox unless asked otherwise), or a headless
-Wayland compositor with XWayland, and the program started from a folder of
-its own. Standard library only; the X tools are xdotool, wmctrl,
+display with a window manager (openbox unless asked otherwise, or none), a
+headless Wayland compositor with XWayland, or one for native Wayland clients
+only, and the program started from a folder of its own. Standard library only; the X tools are xdotool, wmctrl,
 xprop, xwininfo and xmodmap.
 
 Every wait is bounded, and every process started here is ended by its id."""
@@ -105,6 +105,18 @@ exec sleep 100000
 """
 
 
+# Headless Wayland compositors with no X server, whose clients are native
+# Wayland clients only. Weston's headless back end gives its seat no
+# keyboard (nor any other input device), as remote and kiosk sessions have
+# none: a client finds no input method there either.
+NATIVE_COMPOSITORS = ("weston",)
+
+
+def native_command(compositor, socket, width, height):
+    return ["weston", "--backend=headless-backend.so", f"--socket={socket}", f"--width={width}",
+            f"--height={height}", "--use-pixman", "--no-config", "--idle-time=0"]
+
+
 def wayland_command(compositor, socket, report, runtime):
     shell = ["sh", "-c", REPORT_DISPLAY, "report", report]
     if compositor == "mutter-wayland":
@@ -122,8 +134,10 @@ def wayland_command(compositor, socket, report, runtime):
 
 class Desktop:
     """A display with a window manager running: Xvfb with one of the X window
-    managers, or a headless Wayland compositor with XWayland. dpi, on Xvfb,
-    is the desktop's text scale (Xft.dpi), which Qt follows."""
+    managers (or none, wm=None), a headless Wayland compositor with XWayland,
+    or a headless one for native clients only (no X display: wayland_env
+    alone). dpi, on Xvfb, is the desktop's text scale (Xft.dpi), which Qt
+    follows."""
 
     def __init__(self, wm="openbox", width=1280, height=1024, dpi=None):
         self.wm_name = wm
@@ -139,13 +153,17 @@ class Desktop:
                      "DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"):
             base.pop(name, None)
         try:
+            if wm in NATIVE_COMPOSITORS:
+                self._start_native(wm, base, width, height)
+                return
             if wm in WAYLAND_COMPOSITORS:
                 self._start_compositor(wm, base)
             else:
                 self._start_x(wm, base, width, height, dpi)
-            wait_for(f"{wm} to manage the screen",
-                     lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                   check=False))
+            if wm is not None:
+                wait_for(f"{wm} to manage the screen",
+                         lambda: "window id" in self.x("xprop", "-root",
+                                                       "_NET_SUPPORTING_WM_CHECK", check=False))
         except BaseException:
             self.close()
             raise
@@ -162,9 +180,30 @@ class Desktop:
         if dpi:
             subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True,
                            env=self.env, check=True, timeout=TOOL_TIMEOUT)
+        if wm is None:
+            return
         self.wm = subprocess.Popen(X_WINDOW_MANAGERS[wm], env=self.env, cwd=self.home,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    start_new_session=True)
+
+    def _start_native(self, wm, base, width, height):
+        self.wayland_display = f"korvel-e2e-{os.getpid()}-{id(self)}"
+        log = open(os.path.join(self.home, "compositor.log"), "wb")
+        with log:
+            self.wm = subprocess.Popen(
+                native_command(wm, self.wayland_display, width, height), env=base,
+                cwd=self.home, stdout=log, stderr=log, start_new_session=True)
+        socket = os.path.join(self.runtime, self.wayland_display)
+
+        def listening():
+            if self.wm.poll() is not None:
+                raise AssertionError(f"{wm} ended: " + open(log.name, errors="replace").read())
+            return os.path.exists(socket)
+        wait_for(f"{wm} to open its socket", listening)
+        self.display = None
+        self.env = base
+        self.wayland_env = dict(base, WAYLAND_DISPLAY=self.wayland_display,
+                                XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland")
 
     def _start_compositor(self, wm, base):
         self.wayland_display = f"korvel-e2e-{os.getpid()}-{id(self)}"

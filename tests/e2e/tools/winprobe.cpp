@@ -222,6 +222,18 @@ int Hold() {
     return 0;
 }
 
+// Waits for a window titled Title to be shown, up to a minute, and closes it
+// at once as its window menu does: a close that comes before anything else
+// could happen to the new window.
+int CloseOnceShown(const std::wstring& Title) {
+    for (int Waited = 0; Waited < 60000; Waited += 2) {
+        const HWND W = FindWindowW(nullptr, Title.c_str());
+        if (W && IsWindowVisible(W)) return PostMessageW(W, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
+        Sleep(2);
+    }
+    return 1;
+}
+
 // Wide arguments: the narrow ones would be in the system's code page.
 int wmain(int Argc, wchar_t** Argv) {
     if (Argc == 6 && std::wstring(Argv[1]) == L"extent")
@@ -233,12 +245,13 @@ int wmain(int Argc, wchar_t** Argv) {
         std::fprintf(
             stderr,
             "usage: winprobe frame|focus|children|accessible|box|queryend|endsession|sysclose|"
-            "closeall TITLE\n");
+            "closeall|closeonceshown TITLE\n");
         return 2;
     }
     const std::wstring Command = Argv[1];
     const std::wstring Title = Argv[2];
     if (Command == L"closeall") return CloseAll(Title);
+    if (Command == L"closeonceshown") return CloseOnceShown(Title);
     const bool IsBox = Command == L"box";
     HWND W = FindWindowW(IsBox ? L"#32770" : nullptr, Title.c_str());
     if (!W) {

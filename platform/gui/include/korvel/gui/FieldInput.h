@@ -50,6 +50,12 @@ public:
     void SetMaxBytes(size_t Value) noexcept { maxBytes_ = Value; }
     size_t MaxBytes() const noexcept { return maxBytes_; }
 
+    // Whether an input method is composing text in the field: the backend
+    // says so as a composition begins and as it ends (committed, refused or
+    // given up). A close commits a composition only where there is one.
+    bool Composing() const noexcept { return composing_; }
+    void SetComposing(bool Value) noexcept { composing_ = Value; }
+
     // A change the user makes: the field held Before, with Selection, as it
     // began, and the change makes it After (a window system's control may
     // have made it already, or the backend asks before a key or a commit
@@ -84,6 +90,7 @@ private:
     Text shown_;  // the model's text as last shown
     bool edited_ = false;
     size_t maxBytes_ = 0;
+    bool composing_ = false;
     std::u16string note_;
 };
 

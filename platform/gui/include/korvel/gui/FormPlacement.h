@@ -64,7 +64,8 @@ public:
     void SetNormalBounds(const TBounds& Bounds) { normal_ = Bounds; }
 
     // The window changed: its state, and its frame when in the normal state;
-    // Dragging while the user drags the frame. A window back in the normal
+    // Dragging while the user drags the frame. A window seen maximized or
+    // minimized has no maximize pending any more. A window back in the normal
     // state elsewhere than it left it (a window manager that maximizes a
     // window itself may forget where it was) gives the bounds to put it back
     // at, unless the user dragged it there; otherwise its frame becomes the
@@ -72,11 +73,19 @@ public:
     std::optional<TBounds> Changed(const TBounds& Frame, TWindowState State, bool Dragging);
 
     // A window mapped normal to be maximized once placed (the show plan's
-    // MaximizeOnceFramed), for a backend that learns by an event that the
-    // window manager has placed it, or that the wait for it is over: whether
-    // to maximize it now, in state Now. True once, and never for a window the
+    // MaximizeOnceFramed) and not yet seen maximized or minimized, nor given
+    // a state by the form: it counts as maximized, so that a close before
+    // the window manager has placed it keeps the state it was shown with.
+    bool MaximizePending() const noexcept { return maximizePending_; }
+    // For a backend that learns by an event that the window manager has
+    // placed the window, or that the wait for it is over: whether to
+    // maximize it now, in state Now. True once, and never for a window the
     // user has minimized or maximized meanwhile.
     bool MaximizeDue(TWindowState Now);
+    // The window was given a state: the form's own, or the planned maximize
+    // as a backend that decides its moment itself asked for it. No maximize
+    // is pending any more.
+    void StateSet() noexcept { maximizePending_ = false; }
 
     // The window has gone: its last bounds and state are held again.
     void Hidden(const TBounds& Frame, TWindowState State);
@@ -86,6 +95,7 @@ private:
     TWindowState state_ = wsNormal;
     bool shown_ = false;
     TBounds normal_;
-    bool leftNormal_ = false;   // maximized or minimized since normal_ was seen
-    bool maximizeDue_ = false;  // mapped normal, to be maximized once placed
+    bool leftNormal_ = false;       // maximized or minimized since normal_ was seen
+    bool maximizePending_ = false;  // mapped normal, to be maximized once placed
+    bool maximizeAsked_ = false;    // MaximizeDue has answered
 };

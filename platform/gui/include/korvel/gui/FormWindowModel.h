@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
+#include "korvel/gui/FieldInput.h"
 #include "korvel/gui/FormPlacement.h"
 #include "korvel/gui/Forms.h"
 #include "korvel/gui/WindowSystems.h"
@@ -25,7 +27,10 @@ public:
     // TFormPeer: the held values until the window is shown and once it has
     // gone, the window's own while it is shown. The bounds of a minimized
     // window are those it returns to, never the icon's; bounds set while it
-    // is minimized or maximized become those it returns to.
+    // is minimized or maximized become those it returns to. A window still
+    // to be maximized once placed counts as maximized (a close before then
+    // keeps the state it was shown with); a state the form sets replaces
+    // that maximize.
     TBounds FrameBounds() final;
     void SetFrameBounds(const TBounds& Bounds) final;
     TWindowState WindowState() final;
@@ -39,8 +44,14 @@ protected:
     TShowPlan ShowForm(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
                        const TWindowSystem& System);
 
-    // The close: commits what an input method is composing, so that what
-    // the field shows is what is read, then runs the form's OnCloseQuery.
+    // A text field of the window, as the field's rule sees it; the window's
+    // fields outlive every close.
+    void AddField(const TFieldInput& Field);
+
+    // The close: where a field holds an input method's composition, commits
+    // it (CommitComposition), so that what the field shows is what is read;
+    // with none, no input method is asked anything (a seat may have none).
+    // Then runs the form's OnCloseQuery.
     // Gives whether the close goes ahead. An error refuses it: Refused gets
     // its message, then the error is shown.
     bool CloseForm(const std::function<void(const Text& Message)>& Refused = {});
@@ -54,7 +65,8 @@ protected:
     // The window has gone: its last bounds and state are held again.
     void WindowGone();
 
-    // Commits the text an input method is composing in the window's fields.
+    // Commits the text an input method is composing in the window's fields;
+    // called only while one of them is composing.
     virtual void CommitComposition() = 0;
     // The window's own bounds and state, while it is shown.
     virtual TBounds ShownFrameBounds() = 0;
@@ -67,4 +79,5 @@ protected:
 
 private:
     std::function<void()> showError_;
+    std::vector<const TFieldInput*> fields_;
 };
