@@ -11,10 +11,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 
 #include "HeldFileWait.h"
+#include "InPlaceWrite.h"
 #include "PosixFiles.h"
 #include "PosixHost.h"
 #include "TemporaryFile.h"
@@ -173,48 +175,32 @@ private:
     off_t offset_ = 0;
 };
 
-// Writes the file over its former contents: the fallback where no file can
-// be put in its place. It cannot be atomic, so its steps are ordered for what
-// a crash or a power cut part-way leaves: the file is never emptied, and a
-// file whose old and new contents each fit in one block of the disk (any
-// usual settings file) holds one version whole at every moment. Reading stops
-// at the first zero byte, which the steps use: a longer file gets its new size
-// first (the former lines followed by zeros), synced, then its bytes; a
-// shorter one gets its bytes and a zero byte over the former ones, synced,
-// then its size. A file of many pieces is written over from its start and its
-// size set last. Nothing changes unless the first step succeeds.
-void WriteInPlace(const Text& Path, SaveTarget& T, ByteSource& Source) {
-    const PosixCalls& Sys = SystemCalls();
-    const int F = T.File.Get();
-    // The first piece (a usual settings file whole) is in hand before the
-    // former contents change: a source that fails at once costs nothing.
-    std::string Bytes(Source.Next());
-    const std::string_view Second = Bytes.empty() ? std::string_view() : Source.Next();
-    struct stat St;
-    if (Sys.Fstat(F, &St) != 0) throw EFCreateError::CannotCreate(Path);
-    const off_t Former = St.st_size;
-    off_t Size = static_cast<off_t>(Bytes.size());
-    if (Second.empty() && Size > Former) {
-        if (Sys.Ftruncate(F, Size) != 0) throw EFCreateError::CannotCreate(Path);
-        if (Sys.Fsync(F) != 0 || !WriteAll(F, Bytes)) {
-            Sys.Ftruncate(F, Former);  // the former size back, as far as it can be
-            throw EWriteError::WriteFailed();
-        }
-    } else if (Second.empty()) {
-        if (Size < Former) Bytes.push_back('\0');
-        if (!WriteAll(F, Bytes)) throw EWriteError::WriteFailed();
-        if (Size < Former && (Sys.Fsync(F) != 0 || Sys.Ftruncate(F, Size) != 0))
-            throw EWriteError::WriteFailed();
-    } else {
-        if (!WriteAll(F, Bytes) || !WriteAll(F, Second)) throw EWriteError::WriteFailed();
-        Size += static_cast<off_t>(Second.size());
-        for (std::string_view Piece = Source.Next(); !Piece.empty(); Piece = Source.Next()) {
-            if (!WriteAll(F, Piece)) throw EWriteError::WriteFailed();
-            Size += static_cast<off_t>(Piece.size());
-        }
-        if (Size < Former && Sys.Ftruncate(F, Size) != 0) throw EWriteError::WriteFailed();
+// The former file open as F, written over in place through the system's calls.
+class PosixFileInPlace final : public FileInPlace {
+public:
+    explicit PosixFileInPlace(int F) : file_(F) {}
+    bool Size(std::uint64_t& Bytes) override {
+        struct stat St;
+        if (SystemCalls().Fstat(file_, &St) != 0) return false;
+        Bytes = static_cast<std::uint64_t>(St.st_size);
+        return true;
     }
-    if (Sys.Fsync(F) != 0 || !T.File.Close()) throw EWriteError::WriteFailed();
+    bool Resize(std::uint64_t Bytes) override {
+        return SystemCalls().Ftruncate(file_, static_cast<off_t>(Bytes)) == 0;
+    }
+    bool Write(std::string_view Bytes) override { return WriteAll(file_, Bytes); }
+    bool Flush() override { return SystemCalls().Fsync(file_) == 0; }
+
+private:
+    int file_;
+};
+
+// Writes the file over its former contents: the fallback where no file can
+// be put in its place, in the order InPlaceWrite.h gives; then closes it.
+void WriteOver(const Text& Path, SaveTarget& T, ByteSource& Source) {
+    PosixFileInPlace File(T.File.Get());
+    WriteInPlace(Path, File, Source);
+    if (!T.File.Close()) throw EWriteError::WriteFailed();
 }
 
 // Makes the rename itself durable. The new file is in place whatever
@@ -244,7 +230,7 @@ void PosixHost::WriteFileFrom(const Text& Path, ByteSource& Source) {
 
     TemporaryFile Tmp;
     if (!Tmp.Open(T.Folder, T.Base, T.Exists() ? 0600 : 0666)) {
-        if (T.Exists() && Refused(Tmp.Error())) return WriteInPlace(Path, T, Source);
+        if (T.Exists() && Refused(Tmp.Error())) return WriteOver(Path, T, Source);
         throw EFCreateError::CannotCreate(Path);
     }
     if (T.Exists()) {
@@ -253,7 +239,7 @@ void PosixHost::WriteFileFrom(const Text& Path, ByteSource& Source) {
         // Replacing the file would take it from its owner or its group.
         if (K == Kept::NotOwner) {
             Tmp.Remove();
-            return WriteInPlace(Path, T, Source);
+            return WriteOver(Path, T, Source);
         }
     }
 
@@ -266,7 +252,7 @@ void PosixHost::WriteFileFrom(const Text& Path, ByteSource& Source) {
         // The folder takes new files but not this replacement: the written
         // copy goes over the file in place.
         FileSource Written(Tmp.Lock());
-        return WriteInPlace(Path, T, Written);
+        return WriteOver(Path, T, Written);
     }
     SyncFolder(T.Folder);
     RemoveLeftovers(T.Folder, T.Base, Tmp.Path());

@@ -5,8 +5,11 @@
 // the folder takes no new file but the file may be written, the file is
 // written in place instead. Every wait for a file another program holds, in
 // one save, counts against one bound (HeldFileWait).
+#include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "InPlaceWrite.h"
 #include "TemporaryFile.h"
 #include "WindowsFiles.h"
 #include "WindowsHost.h"
@@ -49,24 +52,51 @@ Former CheckFormer(const Text& Path, const std::wstring& Target, HeldFileWait& W
     return Former{true, Attributes};
 }
 
+// The former file open as F, written over in place through WindowsCalls.
+// Setting its size moves the file's pointer, which the next write puts back.
+class WindowsFileInPlace final : public FileInPlace {
+public:
+    explicit WindowsFileInPlace(HANDLE F) : file_(F) {}
+    bool Size(std::uint64_t& Bytes) override {
+        LARGE_INTEGER Got;
+        if (!SystemCalls().Size(file_, &Got)) return false;
+        Bytes = static_cast<std::uint64_t>(Got.QuadPart);
+        return true;
+    }
+    bool Resize(std::uint64_t Bytes) override {
+        moved_ = true;
+        return SystemCalls().Seek(file_, static_cast<LONGLONG>(Bytes)) &&
+               SystemCalls().SetEnd(file_);
+    }
+    bool Write(std::string_view Bytes) override {
+        if (moved_ && !SystemCalls().Seek(file_, static_cast<LONGLONG>(written_))) return false;
+        moved_ = false;
+        if (!WriteAll(file_, Bytes)) return false;
+        written_ += Bytes.size();
+        return true;
+    }
+    bool Flush() override { return SystemCalls().Flush(file_) != FALSE; }
+
+private:
+    HANDLE file_;
+    std::uint64_t written_ = 0;  // where the next write goes
+    bool moved_ = false;         // whether the pointer is elsewhere
+};
+
 // Writes the file over its former contents: the fallback where the folder
-// takes no new file but the file may be written, as QSaveFile's direct write.
-// Not proof against a failure part-way, which is why it is only the fallback.
-// Nothing changes unless the file is open and the first piece in hand. Other
-// programs may read meanwhile; none may write.
-void WriteInPlace(const Text& Path, const std::wstring& Target, ByteSource& Source,
-                  HeldFileWait& Wait) {
+// takes no new file but the file may be written, in the order InPlaceWrite.h
+// gives. Nothing changes unless the file is open and the first piece in hand.
+// Other programs may read meanwhile; none may write.
+void WriteOver(const Text& Path, const std::wstring& Target, ByteSource& Source,
+               HeldFileWait& Wait) {
     const WindowsCalls& Sys = SystemCalls();
     Handle F(OpenRetrying(Wait, [&] {
         return Sys.Create(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL);
     }));
     if (!F.Valid()) throw EFCreateError::CannotCreate(Path);
-    const std::string_view First = Source.Next();
-    if (!Sys.SetEnd(F.Get())) throw EFCreateError::CannotCreate(Path);
-    if (!WriteAll(F.Get(), First) || (!First.empty() && !WriteAll(F.Get(), Source)) ||
-        !Sys.Flush(F.Get()))
-        throw EWriteError::WriteFailed();
+    WindowsFileInPlace File(F.Get());
+    WriteInPlace(Path, File, Source);
 }
 
 }  // namespace
@@ -86,7 +116,7 @@ void WindowsHost::WriteFileFrom(const Text& Path, ByteSource& Source) {
     TemporaryFile Temp;
     const DWORD Refusal = Temp.Open(Target, Wait);
     // A folder that takes no new file, with a file the user may write.
-    if (Refusal == ERROR_ACCESS_DENIED && F.Exists) return WriteInPlace(Path, Target, Source, Wait);
+    if (Refusal == ERROR_ACCESS_DENIED && F.Exists) return WriteOver(Path, Target, Source, Wait);
     if (Refusal != ERROR_SUCCESS) throw EFCreateError::CannotCreate(Path);
     if (F.Exists && !Temp.KeepWhatTheFormerFileHad(Target, F.Attributes))
         throw EFCreateError::CannotCreate(Path);

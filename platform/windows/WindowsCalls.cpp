@@ -47,6 +47,12 @@ WindowsCalls WindowsCalls::Real() {
         [](HANDLE File, FILE_INFO_BY_HANDLE_CLASS Class, void* Info, DWORD Size) {
             return ::SetFileInformationByHandle(File, Class, Info, Size);
         },
+        [](HANDLE File, LARGE_INTEGER* Bytes) { return ::GetFileSizeEx(File, Bytes); },
+        [](HANDLE File, LONGLONG Offset) {
+            LARGE_INTEGER To;
+            To.QuadPart = Offset;
+            return ::SetFilePointerEx(File, To, nullptr, FILE_BEGIN);
+        },
         [](HANDLE File) { return ::SetEndOfFile(File); },
         [](const wchar_t* Pattern, WIN32_FIND_DATAW* Found) {
             return ::FindFirstFileW(Pattern, Found);

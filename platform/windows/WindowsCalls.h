@@ -33,7 +33,10 @@ struct WindowsCalls {
     // and the removal of a temporary file through its handle
     // (FileDispositionInfo).
     BOOL (*SetInformation)(HANDLE File, FILE_INFO_BY_HANDLE_CLASS Class, void* Info, DWORD Size);
-    // SetEndOfFile: a file written in place is emptied first.
+    // GetFileSizeEx, SetFilePointerEx from the file's start, and SetEndOfFile
+    // there: a file written in place, its size read and set.
+    BOOL (*Size)(HANDLE File, LARGE_INTEGER* Bytes);
+    BOOL (*Seek)(HANDLE File, LONGLONG Offset);
     BOOL (*SetEnd)(HANDLE File);
     // FindFirstFileW, FindNextFileW and FindClose: the folder's listing, for
     // what killed saves left behind; and DeleteFileW, which removes that.

@@ -122,6 +122,12 @@ BOOL RemovalThroughHandleFails(HANDLE F, FILE_INFO_BY_HANDLE_CLASS Class, void* 
 BOOL SetEndFails(HANDLE) {
     return Failing(ERROR_IO_DEVICE);
 }
+BOOL SizeFails(HANDLE, LARGE_INTEGER*) {
+    return Failing(ERROR_ACCESS_DENIED);
+}
+BOOL SeekFails(HANDLE, LONGLONG) {
+    return Failing(ERROR_IO_DEVICE);
+}
 HANDLE FindFirstFails(const wchar_t*, WIN32_FIND_DATAW*) {
     return FailingOpen(ERROR_ACCESS_DENIED);
 }
@@ -175,7 +181,7 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
         {"the new file's attributes cannot be set",
          [](WindowsCalls& C) { C.SetInformation = SetBasicInfoFails; }, model::CannotCreate(Path),
          0},
-        {"in place: the file cannot be emptied",
+        {"in place: the file's new size cannot be set",
          [](WindowsCalls& C) {
              C.Create = CreateTempDenied;
              C.SetEnd = SetEndFails;
@@ -345,8 +351,9 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
 
 // Where the folder takes no new file but the file may be written, the file is
 // written over in place, and nothing is left beside it. That is not proof
-// against a failure part-way: the file then holds what was written, and the
-// error says so; the component keeps its lines. A new file there, or a file
+// against a failure part-way: a longer file whose write fails half-way gets
+// its former size back over what was written, and the error says so; the
+// component keeps its lines. A new file there, or a file
 // the user may not write, is refused and nothing changes.
 TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
     const std::string Whole = model::WriteLines(Newer);
@@ -356,7 +363,7 @@ TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
         F.Use().Write = WriteFailsHalfWay;
         EXPECT_EQ(Outcome([&] { P.Save(); }), model::WriteFailed());
     }
-    EXPECT_EQ(Dir.Read("tool.ini"), Whole.substr(0, Whole.size() / 2));
+    EXPECT_EQ(Dir.Read("tool.ini"), Whole.substr(0, model::WriteLines(Former).size()));
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
     EXPECT_EQ(LinesOf(P), Newer);
 
@@ -378,6 +385,98 @@ TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
         EXPECT_EQ(Outcome([&] { P.Save(); }), model::CannotCreate(Dir / "new.ini")) << "a new file";
     }
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
+}
+
+model::Lines Many(int Count, char Letter) {
+    model::Lines L;
+    for (int I = 0; I < Count; ++I)
+        L.push_back("Entry" + std::to_string(I) + "=" + std::string(120, Letter));
+    return L;
+}
+
+// Writing in place in the same order as on Linux: the file is never emptied, a longer file gets
+// its size before its bytes, a shorter one its bytes and a zero byte before its size, and a file
+// of many pieces is written over from its start with its size set last. Each step made to fail
+// leaves a file that loads as one whole list, exactly these bytes; each save that succeeds
+// leaves the new bytes exactly.
+TEST_F(WindowsFaultTest, WritingInPlaceEveryStepLeavesAFileThatLoadsWhole) {
+    const model::Lines Long = {"header", "Left=1210", "Top=745", "Width=1024", "Text=long"};
+    const model::Lines Short = {"header", "Left=5"};
+    const model::Lines Same = {"header", "Left=6"};
+    // Over a megabyte each: more than one piece of the save.
+    const model::Lines Large = Many(9000, 'a'), Larger = Many(18000, 'b');
+    const std::string Zero(1, '\0');
+    struct Case {
+        const char* Name;
+        const model::Lines& Former;
+        const model::Lines& Newer;
+        void (*Install)(WindowsCalls&);
+        model::Outcome Expected;
+        std::string After;    // the file's bytes afterwards
+        model::Lines Loaded;  // what a load then gives
+    };
+    auto Bytes = [](const model::Lines& L) { return model::WriteLines(L); };
+    // The new bytes, the zero byte, the rest of the former file.
+    const std::string Marked = Bytes(Short) + Zero + Bytes(Long).substr(Bytes(Short).size() + 1);
+    const Case Cases[] = {
+        {"longer", Short, Long, nullptr, model::Ok(), Bytes(Long), Long},
+        {"shorter", Long, Short, nullptr, model::Ok(), Bytes(Short), Short},
+        {"same size", Short, Same, nullptr, model::Ok(), Bytes(Same), Same},
+        {"its size cannot be read", Short, Long, [](WindowsCalls& C) { C.Size = SizeFails; },
+         model::CannotCreate(Path), Bytes(Short), Short},
+        {"longer, its new size cannot be set", Short, Long,
+         [](WindowsCalls& C) { C.SetEnd = SetEndFails; }, model::CannotCreate(Path), Bytes(Short),
+         Short},
+        {"longer, the flush of its new size fails: the former size is set back", Short, Long,
+         [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Bytes(Short), Short},
+        {"longer, its bytes cannot be written: the former size is set back", Short, Long,
+         [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; }, model::WriteFailed(), Bytes(Short),
+         Short},
+        {"shorter, its bytes cannot be written", Long, Short,
+         [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; }, model::WriteFailed(), Bytes(Long),
+         Long},
+        {"shorter, the flush before its size fails: it reads up to the zero byte", Long, Short,
+         [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Marked, Short},
+        {"shorter, its size cannot be set: it reads up to the zero byte", Long, Short,
+         [](WindowsCalls& C) { C.SetEnd = SetEndFails; }, model::WriteFailed(), Marked, Short},
+        {"shorter, the pointer cannot be moved to its size: it reads up to the zero byte", Long,
+         Short, [](WindowsCalls& C) { C.Seek = SeekFails; }, model::WriteFailed(), Marked, Short},
+        {"same size, the flush fails: its bytes are written", Short, Same,
+         [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Bytes(Same), Same},
+        {"many pieces over a larger file", Larger, Large, nullptr, model::Ok(), Bytes(Large),
+         Large},
+        {"many pieces over a smaller file", Short, Larger, nullptr, model::Ok(), Bytes(Larger),
+         Larger},
+        {"many pieces over a larger file, its size cannot be set",
+         Larger,
+         Large,
+         [](WindowsCalls& C) { C.SetEnd = SetEndFails; },
+         model::WriteFailed(),
+         Bytes(Large) + Bytes(Larger).substr(Bytes(Large).size()),
+         {}},
+    };
+    for (const Case& C : Cases) {
+        Dir.Write("tool.ini", Bytes(C.Former));
+        Fill(C.Newer);
+        model::Outcome Got;
+        {
+            Faults F;
+            F.Use().Create = CreateTempDenied;
+            if (C.Install) C.Install(F.Use());
+            Got = Outcome([&] { P.Save(); });
+        }
+        EXPECT_EQ(Got, C.Expected) << C.Name;
+        const std::string After = Dir.Read("tool.ini");
+        EXPECT_TRUE(After == C.After)
+            << C.Name << ": " << After.size() << " bytes, expected " << C.After.size();
+        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
+        if (C.Loaded.empty()) continue;  // a mixture: what writing in place cannot avoid
+        TParameter Q(nullptr);
+        Q.SetDir(Dir.Path());
+        Q.SetFileName("tool.ini");
+        Q.Load();
+        EXPECT_TRUE(LinesOf(Q) == C.Loaded) << C.Name;
+    }
 }
 
 // Real attributes, no injected calls: a read-only file is refused and kept;
