@@ -8,19 +8,13 @@
 
 #include <cerrno>
 
+#include "InPlaceFiles.h"
 #include "PosixCalls.h"
 #include "Reliability.h"
 
 namespace {
 
 using namespace reliability;
-
-model::Lines Many(int Count, char Letter) {
-    model::Lines L;
-    for (int I = 0; I < Count; ++I)
-        L.push_back("Entry" + std::to_string(I) + "=" + std::string(120, Letter));
-    return L;
-}
 
 int Failing(int Error) {
     errno = Error;
@@ -43,12 +37,10 @@ ssize_t WriteFails(int, const void*, size_t) {
 class InPlaceOrderTest : public SettingsFolder {};
 
 TEST_F(InPlaceOrderTest, EveryStepLeavesAFileThatLoadsWhole) {
-    const model::Lines Long = {"header", "Left=1210", "Top=745", "Width=1024", "Text=long"};
-    const model::Lines Short = {"header", "Left=5"};
-    const model::Lines Same = {"header", "Left=6"};
-    // Over a megabyte each: more than one piece of the save.
-    const model::Lines Large = Many(9000, 'a'), Larger = Many(18000, 'b');
-    const std::string Zero(1, '\0');
+    const InPlaceFiles Files;
+    const model::Lines &Long = Files.Long, &Short = Files.Short, &Same = Files.Same;
+    const model::Lines &Large = Files.Large, &Larger = Files.Larger;
+    const std::string& Marked = Files.Marked;
     struct Case {
         const char* Name;
         const model::Lines& Former;
@@ -58,9 +50,7 @@ TEST_F(InPlaceOrderTest, EveryStepLeavesAFileThatLoadsWhole) {
         std::string After;    // the file's bytes afterwards
         model::Lines Loaded;  // what a load then gives
     };
-    auto Bytes = [](const model::Lines& L) { return model::WriteLines(L); };
-    // The new bytes, the zero byte, the rest of the former file.
-    const std::string Marked = Bytes(Short) + Zero + Bytes(Long).substr(Bytes(Short).size() + 1);
+    const auto Bytes = &InPlaceFiles::Bytes;
     const Case Cases[] = {
         {"longer", Short, Long, nullptr, model::Ok(), Bytes(Long), Long},
         {"shorter", Long, Short, nullptr, model::Ok(), Bytes(Short), Short},

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "HeldFileWait.h"
+#include "InPlaceFiles.h"
 #include "Reliability.h"
 #include "WindowsCalls.h"
 
@@ -387,25 +388,16 @@ TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
 }
 
-model::Lines Many(int Count, char Letter) {
-    model::Lines L;
-    for (int I = 0; I < Count; ++I)
-        L.push_back("Entry" + std::to_string(I) + "=" + std::string(120, Letter));
-    return L;
-}
-
 // Writing in place in the same order as on Linux: the file is never emptied, a longer file gets
 // its size before its bytes, a shorter one its bytes and a zero byte before its size, and a file
 // of many pieces is written over from its start with its size set last. Each step made to fail
 // leaves a file that loads as one whole list, exactly these bytes; each save that succeeds
 // leaves the new bytes exactly.
 TEST_F(WindowsFaultTest, WritingInPlaceEveryStepLeavesAFileThatLoadsWhole) {
-    const model::Lines Long = {"header", "Left=1210", "Top=745", "Width=1024", "Text=long"};
-    const model::Lines Short = {"header", "Left=5"};
-    const model::Lines Same = {"header", "Left=6"};
-    // Over a megabyte each: more than one piece of the save.
-    const model::Lines Large = Many(9000, 'a'), Larger = Many(18000, 'b');
-    const std::string Zero(1, '\0');
+    const InPlaceFiles Files;
+    const model::Lines &Long = Files.Long, &Short = Files.Short, &Same = Files.Same;
+    const model::Lines &Large = Files.Large, &Larger = Files.Larger;
+    const std::string& Marked = Files.Marked;
     struct Case {
         const char* Name;
         const model::Lines& Former;
@@ -415,9 +407,7 @@ TEST_F(WindowsFaultTest, WritingInPlaceEveryStepLeavesAFileThatLoadsWhole) {
         std::string After;    // the file's bytes afterwards
         model::Lines Loaded;  // what a load then gives
     };
-    auto Bytes = [](const model::Lines& L) { return model::WriteLines(L); };
-    // The new bytes, the zero byte, the rest of the former file.
-    const std::string Marked = Bytes(Short) + Zero + Bytes(Long).substr(Bytes(Short).size() + 1);
+    const auto Bytes = &InPlaceFiles::Bytes;
     const Case Cases[] = {
         {"longer", Short, Long, nullptr, model::Ok(), Bytes(Long), Long},
         {"shorter", Long, Short, nullptr, model::Ok(), Bytes(Short), Short},
