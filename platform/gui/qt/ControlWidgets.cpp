@@ -136,8 +136,7 @@ void TPanelWidget::resizeEvent(QResizeEvent* Event) {
 
 void TPanelWidget::ShowCaption() {
     const QFontMetrics Metrics(font());
-    // A little room on each side, so the text never touches the bevel.
-    const int Room = contentsRect().width() - 2 * Metrics.averageCharWidth();
+    const int Room = CaptionRoom(contentsRect().width(), Metrics.averageCharWidth());
     setText(textcodec::ToQString(ElidedPath(panel_.Caption(), Room, [&](const Text& Shown) {
         return Metrics.horizontalAdvance(textcodec::ToQString(Shown));
     })));

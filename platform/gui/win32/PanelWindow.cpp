@@ -148,8 +148,7 @@ RECT TPanelWindow::CaptionRect() const {
 std::wstring TPanelWindow::FittingCaption(HDC Dc, const RECT& Room) const {
     TEXTMETRICW Metrics{};
     GetTextMetricsW(Dc, &Metrics);
-    // A little room on each side, so the text never touches the bevel.
-    const int Width = (Room.right - Room.left) - 2 * Metrics.tmAveCharWidth;
+    const int Width = CaptionRoom(Room.right - Room.left, Metrics.tmAveCharWidth);
     return widetext::ToWide(ElidedPath(panel_.Caption(), Width, [Dc](const Text& Shown) {
         const std::wstring Wide = widetext::ToWide(Shown);
         SIZE Size{0, 0};

@@ -24,3 +24,9 @@ using TMeasureText = std::function<int(const Text& Shown)>;
 // (whose second byte may be 0x5C, '\'). Measure is taken to grow with the
 // text; where not even "…" fits, "…" is what is drawn.
 Text ElidedPath(const Text& Path, int Room, const TMeasureText& Measure);
+
+// The room a panel's caption has: the width inside its bevel, less one average
+// character on each side, so that the text never touches the bevel.
+constexpr int CaptionRoom(int InnerWidth, int AverageCharWidth) noexcept {
+    return InnerWidth - 2 * AverageCharWidth;
+}
