@@ -47,8 +47,8 @@ private:
     LRESULT NoteColours(HWND Static, HDC Dc);
     LRESULT DpiChanged(const RECT& Suggested);
     void Rescale();
-    void KeepNormalBounds();
-    void MaximizeOncePlaced();
+    // An event of the window's life for the placement, and what it asks.
+    void Life(TWindowEventKind Kind);
     WINDOWPLACEMENT Placement() const;
     void SetNormalBounds(const TBounds& Bounds, UINT ShowCommand);
 
@@ -59,4 +59,5 @@ private:
     std::vector<TEditWindow*> edits_;
     HWND focus_ = nullptr;     // the child that had the focus when the window was left
     bool inSizeMove_ = false;  // the user is dragging the frame
+    ULONGLONG mappedAt_ = 0;   // GetTickCount64 at the first show
 };
