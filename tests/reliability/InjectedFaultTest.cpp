@@ -16,37 +16,12 @@
 #include <utility>
 
 #include "AsUnprivileged.h"
-#include "HeldFileWait.h"
-#include "PosixCalls.h"
-#include "Reliability.h"
+#include "Faults.h"
 
 namespace {
 
 using namespace reliability;
 namespace fs = std::filesystem;
-
-const model::Lines Former = {"Left=1", "Top=2"};
-const model::Lines Newer = {"header", "Left=10", "Top=20", "Width=300"};
-
-// Replaces some of the host's system calls for one test; the real ones come
-// back after it. The pause between attempts only counts.
-class Faults {
-public:
-    Faults() {
-        Calls = 0;
-        Pauses = 0;
-        Waited = 0;
-        SystemCalls().Pause = [](unsigned Milliseconds) {
-            ++Pauses;
-            Waited += Milliseconds;
-        };
-    }
-    ~Faults() { SystemCalls() = PosixCalls::Real(); }
-    PosixCalls& Use() { return SystemCalls(); }
-    static inline int Calls = 0;    // how often the replaced call ran
-    static inline int Pauses = 0;   // how often the host waited to try again
-    static inline long Waited = 0;  // for how many milliseconds in all
-};
 
 int Failing(int Error) {
     errno = Error;
@@ -152,14 +127,7 @@ ssize_t ReadInterruptedOnce(int Fd, void* Buffer, size_t Size) {
     return Faults::Calls++ == 0 ? Failing(EINTR) : ::read(Fd, Buffer, Size);
 }
 
-class InjectedFaultTest : public SettingsFolder {
-protected:
-    void SetUp() override {
-        SettingsFolder::SetUp();
-        Dir.Write("tool.ini", model::WriteLines(Former));
-        Fill(Newer);
-    }
-};
+class InjectedFaultTest : public FaultFolder {};
 
 // Each step of a save made to fail: resolving the file, creating and locking
 // the temporary file, writing and syncing it, the replacement, syncing the
@@ -272,15 +240,14 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
 // of a temporary file (which a save clearing leftovers may hold), are never
 // waited for.
 TEST_F(InjectedFaultTest, OnlyAnotherSavesLockIsWaitedForAndOnlyUpToTheBound) {
-    constexpr int WholeBound = -1;
     const struct {
         const char* Name;
         int (*Flock)(int, int);
         model::Outcome Expected;
-        int Pauses;  // or WholeBound: as many as add up to the bound
+        int Pauses;  // tries after the first, or Faults::WholeBound
     } Cases[] = {
         {"another save holds the file throughout", FlockHeldElsewhere, model::CannotCreate(Path),
-         WholeBound},
+         Faults::WholeBound},
         {"another save lets go after two tries", FlockHeldTwice, model::Ok(), 2},
         {"the file system has no locks", FlockUnsupported, model::CannotCreate(Path), 0},
         {"temporary file held by a save clearing leftovers, another one is tried",
@@ -295,10 +262,8 @@ TEST_F(InjectedFaultTest, OnlyAnotherSavesLockIsWaitedForAndOnlyUpToTheBound) {
             Got = Outcome([&] { P.Save(); });
         }
         EXPECT_EQ(Got, C.Expected) << C.Name;
-        if (C.Pauses == WholeBound)
-            EXPECT_EQ(Faults::Waited, HeldFileWait::Bound.count()) << C.Name;
-        else
-            EXPECT_EQ(Faults::Pauses, C.Pauses) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
+            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
         EXPECT_EQ(Dir.Read("tool.ini"),
                   model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
             << C.Name;

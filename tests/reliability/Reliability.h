@@ -37,14 +37,28 @@ inline std::vector<std::string> Entries(const std::string& Folder) {
 }
 
 // True when Name is that of a save's temporary file for File: "." File "."
-// six letters or digits ".tmp".
+// then six letters or digits, or on Windows three groups of hexadecimal digits
+// joined by '-' (the process, a count and the time), then ".tmp".
 inline bool IsTemporaryOf(const std::string& Name, const std::string& File) {
     const std::string Stem = "." + File + ".";
-    if (Name.size() != Stem.size() + 10 || Name.compare(0, Stem.size(), Stem) != 0 ||
+    if (Name.size() < Stem.size() + 4 || Name.compare(0, Stem.size(), Stem) != 0 ||
         Name.compare(Name.size() - 4, 4, ".tmp") != 0)
         return false;
-    return std::all_of(Name.begin() + Stem.size(), Name.end() - 4,
-                       [](unsigned char C) { return std::isalnum(C) != 0; });
+    const std::string Unique = Name.substr(Stem.size(), Name.size() - Stem.size() - 4);
+#ifdef _WIN32
+    int Groups = 0;
+    for (size_t Start = 0; Start <= Unique.size(); ++Groups) {
+        const size_t End = std::min(Unique.find('-', Start), Unique.size());
+        if (End == Start || !std::all_of(Unique.begin() + Start, Unique.begin() + End,
+                                         [](unsigned char C) { return std::isxdigit(C) != 0; }))
+            return false;
+        Start = End + 1;
+    }
+    return Groups == 3;
+#else
+    return Unique.size() == 6 && std::all_of(Unique.begin(), Unique.end(),
+                                             [](unsigned char C) { return std::isalnum(C) != 0; });
+#endif
 }
 
 // Every line P holds, seen through a save to a file of its own beside the

@@ -6,12 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <iostream>
 #include <memory>
 #include <random>
 
+#include "KilledSaves.h"
 #include "Process.h"
-#include "Reliability.h"
 
 namespace {
 
@@ -24,45 +23,21 @@ constexpr int Kills = 40;
 const std::wstring Helper = BesideThisProgram(L"korvel_save_helper.exe");
 
 TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
-    model::Lines Large, Small = {"header", "Left=1", "Top=2"};
-    for (int I = 0; I < 20000; ++I)
-        Large.push_back("Entry" + std::to_string(I) + "=" +
-                        std::string(24, static_cast<char>('a' + I % 26)));
-    const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
-    Fill(Small);
+    Fill(SmallVersion());
     P.Save();
 
+    KilledSaves Left(Dir);
     std::mt19937 Random(20240611);
     // Up to about two saves of the large list, so that kills land before, in and between saves.
     std::uniform_int_distribution<DWORD> Delay(0, 60);
-    int InLarge = 0, InSmall = 0, TempsLeft = 0;
     for (int Kill = 0; Kill < Kills; ++Kill) {
         Process Saver(Helper, L"loop \"" + ToFsPath(Dir.Path()).wstring() + L"\"");
         ASSERT_EQ(Saver.Read(1), "r") << "kill " << Kill;
         ::Sleep(Delay(Random));
         Saver.Kill();
-
-        const std::string Bytes = Dir.Read("tool.ini");
-        ASSERT_TRUE(Bytes == LargeBytes || Bytes == SmallBytes)
-            << "kill " << Kill << " left a file of " << Bytes.size()
-            << " bytes that is neither version";
-        ++(Bytes == LargeBytes ? InLarge : InSmall);
-        const auto Left = Entries(Dir.Path());
-        if (Left.size() == 1) {
-            ASSERT_EQ(Left, std::vector<std::string>{"tool.ini"}) << "kill " << Kill;
-            continue;
-        }
-        // The killed save's own temporary file, which the next save removes.
-        ASSERT_EQ(Left.size(), 2u) << "kill " << Kill;
-        EXPECT_EQ(Left[0].rfind(".tool.ini.", 0), 0u) << Left[0];
-        ++TempsLeft;
-        P.Save();
-        ASSERT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << "kill " << Kill;
+        ASSERT_TRUE(Left.Check(Kill, [&] { P.Save(); }));
     }
-    std::cout << Kills << " kills: the large version " << InLarge << " times, the small " << InSmall
-              << ", a temporary file left " << TempsLeft << " times\n";
-    // Without kills inside a save this test would prove nothing.
-    EXPECT_GT(TempsLeft, 0) << "no kill landed inside a save";
+    Left.ExpectAKillInsideASave(Kills);
 }
 
 // Two programs saving the same file at once, each its two versions in turn,
@@ -71,11 +46,8 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
 // held open, and the program goes on; any other failure ends it. A reader
 // never sees a mixture.
 TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
-    model::Lines Large, Small = {"header", "Left=1", "Top=2"};
-    for (int I = 0; I < 20000; ++I)
-        Large.push_back("Entry" + std::to_string(I) + "=" +
-                        std::string(24, static_cast<char>('a' + I % 26)));
-    const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
+    const std::string LargeBytes = model::WriteLines(LargeVersion());
+    const std::string SmallBytes = model::WriteLines(SmallVersion());
     const std::wstring Args = L"loop \"" + ToFsPath(Dir.Path()).wstring() + L"\"";
     Process First(Helper, Args), Second(Helper, Args);
     ASSERT_EQ(First.Read(1), "r");
