@@ -4,6 +4,7 @@
 // FaultFolder: the folder such a test saves and loads in, a former file and newer lines.
 #pragma once
 
+#include <string>
 #include <type_traits>
 
 #include "HeldFileWait.h"
@@ -42,10 +43,21 @@ public:
     // Whether the host waited as a case expects: Pauses tries after the first,
     // or WholeBound: as many as add up to the bound.
     static constexpr int WholeBound = -1;
-    static bool WaitedAsExpected(int Expected) {
-        return Expected == WholeBound ? Waited == HeldFileWait::Bound.count() : Pauses == Expected;
+    static testing::AssertionResult WaitedAsExpected(int Expected) {
+        if (Expected == WholeBound ? Waited == HeldFileWait::Bound.count() : Pauses == Expected)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << Pauses << " pauses, " << Waited << " ms";
     }
 };
+
+// What Do (a save or a load) raises while Install has replaced some of the host's calls; the real
+// ones are back when it returns, and Faults' counts tell what the replaced ones saw.
+template <typename Replace, typename Call>
+model::Outcome WithFaults(Replace&& Install, Call&& Do) {
+    Faults F;
+    Install(F.Use());
+    return Outcome(Do);
+}
 
 // A settings file holding Former, and a component holding Newer, the longer list: a save or a load
 // made to fail must leave each as it was.
@@ -58,6 +70,19 @@ protected:
         SettingsFolder::SetUp();
         Dir.Write("tool.ini", model::WriteLines(Former));
         Fill(Newer);
+    }
+    template <typename Replace>
+    model::Outcome SaveWith(Replace&& Install) {
+        return WithFaults(Install, [&] { P.Save(); });
+    }
+    template <typename Replace>
+    model::Outcome LoadWith(Replace&& Install) {
+        return WithFaults(Install, [&] { P.Load(); });
+    }
+    // What the file holds after a save that gives Expected: the newer lines when it succeeds, the
+    // former ones when it fails.
+    static std::string AfterSave(const model::Outcome& Expected) {
+        return model::WriteLines(Expected.Error.empty() ? Newer : Former);
     }
 };
 

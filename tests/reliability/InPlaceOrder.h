@@ -70,13 +70,12 @@ private:
     void CheckOne(const InPlaceSteps& Steps, const InPlaceCase& C) {
         Dir.Write("tool.ini", Bytes(C.Former));
         Fill(C.Newer);
-        model::Outcome Got;
-        {
-            Faults F;
-            Steps.RefuseNewFile(F.Use());
-            if (C.Install) C.Install(F.Use());
-            Got = Outcome([&] { P.Save(); });
-        }
+        const model::Outcome Got = WithFaults(
+            [&](HostCalls& Calls) {
+                Steps.RefuseNewFile(Calls);
+                if (C.Install) C.Install(Calls);
+            },
+            [&] { P.Save(); });
         EXPECT_EQ(Got, C.Expected) << C.Name;
         const std::string After = Dir.Read("tool.ini");
         EXPECT_TRUE(After == C.After)

@@ -218,13 +218,7 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
         Dir.Write("tool.ini", model::WriteLines(Former));
         const uid_t Owner = C.OthersFile ? 65534 : ::geteuid();
         ASSERT_EQ(::chown(Path.c_str(), Owner, static_cast<gid_t>(-1)), 0) << C.Name;
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Save(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
+        EXPECT_EQ(SaveWith(C.Install), C.Expected) << C.Name;
         const std::string Want[] = {model::WriteLines(Former), model::WriteLines(Newer)};
         EXPECT_EQ(Dir.Read("tool.ini"), Want[C.After]) << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
@@ -255,18 +249,10 @@ TEST_F(InjectedFaultTest, OnlyAnotherSavesLockIsWaitedForAndOnlyUpToTheBound) {
     };
     for (const auto& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
-        model::Outcome Got;
-        {
-            Faults F;
-            F.Use().Flock = C.Flock;
-            Got = Outcome([&] { P.Save(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
-            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
-        EXPECT_EQ(Dir.Read("tool.ini"),
-                  model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
+        EXPECT_EQ(SaveWith([&](PosixCalls& Calls) { Calls.Flock = C.Flock; }), C.Expected)
             << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses)) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), AfterSave(C.Expected)) << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
     }
 }
@@ -287,13 +273,7 @@ TEST_F(InjectedFaultTest, LoadFailuresKeepTheLines) {
     };
     for (const Case& C : Cases) {
         Fill(Newer);
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Load(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
+        EXPECT_EQ(LoadWith(C.Install), C.Expected) << C.Name;
         EXPECT_EQ(LinesOf(P), C.Expected.Error.empty() ? Former : Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }
@@ -466,13 +446,8 @@ TEST_F(InjectedFaultTest, ALoadReadsWhatTheFileHoldsWhenItsSizeChangedAfterItsSt
         Dir.Write("tool.ini", model::WriteLines(C.Before));
         PathChanged = Path;
         ChangedTo = model::WriteLines(C.After);
-        model::Outcome Got;
-        {
-            Faults F;
-            F.Use().Read = ReadAfterAChange;
-            Got = Outcome([&] { P.Load(); });
-        }
-        EXPECT_EQ(Got, model::Ok()) << C.Name;
+        EXPECT_EQ(LoadWith([](PosixCalls& Calls) { Calls.Read = ReadAfterAChange; }), model::Ok())
+            << C.Name;
         EXPECT_EQ(LinesOf(P), C.After) << C.Name;
     }
 }

@@ -3,9 +3,7 @@
 // once, or a program holding the file, make a save wait, bounded, never mix;
 // a program in a Japanese folder keeps its settings beside itself; a program
 // whose path code page 932 cannot hold says so and touches no file.
-#include <chrono>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <random>
 
@@ -100,13 +98,11 @@ TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
                 {std::make_unique<Process>(Helper, L"rounds \"" + ToFsPath(Dir.Path()).wstring() +
                                                        L"\" " + std::to_wstring(Which))});
         for (Saver& S : Savers) ASSERT_EQ(S.Program->Read(1), "r") << Tag;
-        const int Failed = SaveInRounds(Savers, C.Rounds, Path);
+        SaveInRounds(Savers, C.Rounds, Tag);
         for (Saver& S : Savers) {
             S.Program->Write("s");
             EXPECT_EQ(S.Program->Wait(), 0u) << Tag;
         }
-        EXPECT_EQ(Failed, 0) << Tag << ": failed saves out of " << C.Programs * C.Rounds;
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Tag;
     }
 }
 
@@ -115,31 +111,11 @@ TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
 // program that never lets go, the save gives up at the bound, and the former
 // file is as it was. The temporary file is removed either way.
 TEST_F(SettingsFolder, ASaveWaitsForAReaderHoldingTheFileUpToTheBound) {
-    const model::Lines Former = {"Left=1", "Top=2"}, Newer = {"header", "Left=10"};
-    const struct {
-        const char* Name;
-        const wchar_t* HoldMs;  // 0: never let go
-        bool Saved;
-    } Cases[] = {
-        {"held for a second", L"1000", true},
-        {"held by a program that never lets go", L"0", false},
-    };
-    for (const auto& C : Cases) {
-        Dir.Write("tool.ini", model::WriteLines(Former));
-        Fill(Newer);
-        Process Reader(Helper, L"hold \"" + ToFsPath(Path).wstring() + L"\" " + C.HoldMs);
-        ASSERT_EQ(Reader.Read(1), "r") << C.Name;
-
-        auto Save = std::async(std::launch::async, [&] { return Outcome([&] { P.Save(); }); });
-        // Far beyond the bound: a save still waiting then would wait on without end.
-        if (Save.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-            Reader.Kill();
-            ADD_FAILURE() << C.Name << ": the save waited on without end";
-        }
-        EXPECT_EQ(Save.get(), C.Saved ? model::Ok() : model::CannotCreate(Path)) << C.Name;
-        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(C.Saved ? Newer : Former)) << C.Name;
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
-    }
+    SaveWhileHeld([&](unsigned HoldMs) {
+        auto Reader = std::make_unique<Process>(
+            Helper, L"hold \"" + ToFsPath(Path).wstring() + L"\" " + std::to_wstring(HoldMs));
+        return Reader->Read(1) == "r" ? std::move(Reader) : std::unique_ptr<Process>();
+    });
 }
 
 // 設定テスト\ツール.exe keeps its settings in 設定テスト\ツール.ini.

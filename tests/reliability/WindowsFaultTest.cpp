@@ -4,6 +4,7 @@
 // were, and raise the error it promises, word for word.
 #include <filesystem>
 
+#include "DiskErrors.h"
 #include "Faults.h"
 #include "InPlaceOrder.h"
 
@@ -107,23 +108,23 @@ BOOL ReadFailsHalfWay(HANDLE F, void* Buffer, DWORD, DWORD* Done) {
     return Faults::Calls++ == 0 ? Real.Read(F, Buffer, 3, Done) : Failing(ERROR_IO_DEVICE);
 }
 
-// A failing disk: each of the save's calls fails with DiskError, the error the disk gives. A
+// A failing disk: each of the save's calls fails with DiskFailsWith, the error the disk gives. A
 // write fails once writing has begun (its first call writes half); a close fails after closing.
-DWORD DiskError = 0;
+DWORD DiskFailsWith = 0;
 int FailedFlushes = 0;
 BOOL WriteHalfThenDiskFails(HANDLE F, const void* Buffer, DWORD Size, DWORD* Done) {
-    return Faults::Calls++ == 0 ? Real.Write(F, Buffer, Size / 2, Done) : Failing(DiskError);
+    return Faults::Calls++ == 0 ? Real.Write(F, Buffer, Size / 2, Done) : Failing(DiskFailsWith);
 }
 BOOL FlushDiskFails(HANDLE) {
     ++FailedFlushes;
-    return Failing(DiskError);
+    return Failing(DiskFailsWith);
 }
 BOOL RenameDiskFails(HANDLE, const wchar_t*) {
-    return Failing(DiskError);
+    return Failing(DiskFailsWith);
 }
 BOOL CloseDiskFails(HANDLE F) {
     Real.Close(F);
-    return Failing(DiskError);
+    return Failing(DiskFailsWith);
 }
 
 class WindowsFaultTest : public FaultFolder {};
@@ -177,18 +178,9 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
     };
     for (const Case& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Save(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
-            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
-        EXPECT_EQ(Dir.Read("tool.ini"),
-                  model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
-            << C.Name;
+        EXPECT_EQ(SaveWith(C.Install), C.Expected) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses)) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), AfterSave(C.Expected)) << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
     }
@@ -201,17 +193,6 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
 // temporary file after a failure still removes it). A flush that failed is never tried again:
 // the save fails at once, and the next save writes a new temporary file.
 TEST_F(WindowsFaultTest, FailingDisks) {
-    const struct {
-        const char* Name;
-        DWORD Code;
-    } Errors[] = {
-        {"ERROR_DISK_FULL", ERROR_DISK_FULL},
-        {"ERROR_HANDLE_DISK_FULL", ERROR_HANDLE_DISK_FULL},
-        {"ERROR_CRC", ERROR_CRC},
-        {"ERROR_IO_DEVICE", ERROR_IO_DEVICE},
-        {"ERROR_NOT_ENOUGH_QUOTA", ERROR_NOT_ENOUGH_QUOTA},
-        {"ERROR_WRITE_PROTECT", ERROR_WRITE_PROTECT},
-    };
     const struct {
         const char* Call;
         void (*Install)(WindowsCalls&);
@@ -231,24 +212,16 @@ TEST_F(WindowsFaultTest, FailingDisks) {
          },
          model::WriteFailed()},
     };
-    for (const auto& E : Errors) {
+    for (const DiskError& E : DiskErrors) {
         for (const auto& C : Calls) {
             const std::string Input = std::string(C.Call) + " fails with " + E.Name;
             Dir.Write("tool.ini", model::WriteLines(Former));
-            DiskError = E.Code;
+            DiskFailsWith = E.Code;
             FailedFlushes = 0;
-            model::Outcome Got;
-            {
-                Faults F;
-                C.Install(F.Use());
-                Got = Outcome([&] { P.Save(); });
-            }
-            EXPECT_EQ(Got, C.Expected) << Input;
+            EXPECT_EQ(SaveWith(C.Install), C.Expected) << Input;
             EXPECT_EQ(Faults::Pauses, 0) << Input;
             EXPECT_LE(FailedFlushes, 1) << Input << ": a failed flush was tried again";
-            EXPECT_EQ(Dir.Read("tool.ini"),
-                      model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
-                << Input;
+            EXPECT_EQ(Dir.Read("tool.ini"), AfterSave(C.Expected)) << Input;
             EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Input;
             EXPECT_EQ(LinesOf(P), Newer) << Input;
         }
@@ -297,15 +270,8 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
     };
     for (const Case& C : Cases) {
         Fill(Newer);
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Load(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
-            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
+        EXPECT_EQ(LoadWith(C.Install), C.Expected) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses)) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }
