@@ -1,5 +1,6 @@
 #include "ColdStores.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,8 +33,9 @@ constexpr int Ways = 2;
 const char* const WayNames[Ways] = {"", ", names as stored"};
 
 struct Figures {
-    std::vector<double> Seconds[Steps];   // one per sample, for the whole batch
-    std::size_t Allocations[Steps] = {};  // of the last sample
+    std::vector<double> Seconds[Steps];    // one per round, for the whole batch
+    std::vector<double> Processor[Steps];  // the same passes' processor time (this thread's)
+    std::size_t Allocations[Steps] = {};   // of the last round
 };
 
 // The files live on tmpfs: nothing here is saved, and QSettings, which writes the changes it
@@ -55,40 +57,53 @@ Work MakeWork(std::size_t Lines, bool IgnoresCase) {
     return W;
 }
 
-// One sample of one library: every store loaded, then every name of every store looked up, then
-// every name of every store written, each pass timed as a whole.
-void RunSample(const Library& Lib, const Work& W, const std::vector<std::string>& Paths,
-               Figures& F) {
-    std::vector<std::unique_ptr<Store>> Stores(Paths.size());
-    for (int S = 0; S < Steps; ++S) {
-        if (!Lib.Can(StepKinds[S])) continue;
-        std::size_t Found = 0;
-        const std::size_t AllocatedBefore = allocations::Count();
-        const auto Start = Clock::now();
-        for (std::size_t K = 0; K < Paths.size(); ++K) {
-            switch (StepKinds[S]) {
-                case Step::Load:
-                    Stores[K] = Lib.Make();
-                    Stores[K]->Load(Paths[K]);
-                    break;
-                case Step::Lookup:
-                    Found += Stores[K]->LookupEach(W);
-                    break;
-                default:
-                    Stores[K]->ReplaceEach(W);
-                    break;
-            }
+// The processor time this thread has had: a pass's time less the time it waited for a core.
+double ThreadSeconds() {
+    timespec T;
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// One pass of one library over its stores, timed as a whole: every store loaded, or every name of
+// every store looked up, or every name of every store written.
+void RunPass(const Library& Lib, int S, const Work& W, const std::vector<std::string>& Paths,
+             std::vector<std::unique_ptr<Store>>& Stores, Figures& F) {
+    std::size_t Found = 0;
+    const std::size_t AllocatedBefore = allocations::Count();
+    const double ProcessorStart = ThreadSeconds();
+    const auto Start = Clock::now();
+    for (std::size_t K = 0; K < Paths.size(); ++K) {
+        switch (StepKinds[S]) {
+            case Step::Load:
+                Stores[K] = Lib.Make();
+                Stores[K]->Load(Paths[K]);
+                break;
+            case Step::Lookup:
+                Found += Stores[K]->LookupEach(W);
+                break;
+            default:
+                Stores[K]->ReplaceEach(W);
+                break;
         }
-        F.Seconds[S].push_back(std::chrono::duration<double>(Clock::now() - Start).count());
-        F.Allocations[S] = allocations::Count() - AllocatedBefore;
-        if (StepKinds[S] == Step::Lookup && Found != W.ValueBytes * Paths.size())
-            throw std::runtime_error(std::string(Lib.Name) + ": lookups did not find every value");
     }
+    F.Seconds[S].push_back(std::chrono::duration<double>(Clock::now() - Start).count());
+    F.Processor[S].push_back(ThreadSeconds() - ProcessorStart);
+    F.Allocations[S] = allocations::Count() - AllocatedBefore;
+    if (StepKinds[S] == Step::Lookup && Found != W.ValueBytes * Paths.size())
+        throw std::runtime_error(std::string(Lib.Name) + ": lookups did not find every value");
 }
 
 double Median(std::vector<double> Values) {
     std::sort(Values.begin(), Values.end());
     return Values[Values.size() / 2];
+}
+
+// The median over the rounds of a library's time over TParameter's in the same round.
+double MedianRatio(const std::vector<double>& Times, const std::vector<double>& Base) {
+    std::vector<double> Ratios;
+    for (std::size_t R = 0; R < Times.size() && R < Base.size(); ++R)
+        Ratios.push_back(Times[R] / Base[R]);
+    return Median(Ratios);
 }
 
 std::string Cell(double Seconds, std::size_t Allocations, std::size_t Per) {
@@ -117,11 +132,15 @@ std::string ColdStoresReport(bool Quick) {
         "Many small stores, each touched once: every file loaded into a store of its own, then "
         "every name of every store looked up (in upper case where the library ignores case; in the "
         "rows \"names as stored\" as stored, a whole run of its own), then every name of every "
-        "store given a new value of the same length; each pass timed as a whole, libraries taking "
-        "turns within each sample, median of " +
+        "store given a new value of the same length; each pass timed as a whole. In each of " +
         std::to_string(Samples) +
-        " samples. Allocations: blocks taken from the heap by the pass, per store or per name. ×N: "
-        "the library's time over TParameter's (above 1: slower).\n\n| step | lines × stores |";
+        " rounds every library's files are written first, then each step's passes run one "
+        "library after another, so that a spell of load on the machine falls on every library "
+        "alike; the time is the median of the rounds. Allocations: blocks taken from the heap by "
+        "the pass, per store or per name. ×N: the median over the rounds of the library's time "
+        "over TParameter's in the same round (above 1: slower); in brackets the same for the "
+        "processor time the passes had (a pass that waited for a core on a busy machine does not "
+        "count the wait there).\n\n| step | lines × stores |";
     for (const Library& L : Libs) Out += std::string(" ") + L.Name + " |";
     Out += "\n|---|---:|";
     for (std::size_t L = 0; L < Libs.size(); ++L) Out += "---|";
@@ -138,20 +157,31 @@ std::string ColdStoresReport(bool Quick) {
         // Two workloads: names asked in upper case where the library ignores case, and names
         // asked as stored, each a whole sample of its own (load, lookups, writes).
         std::vector<std::vector<Figures>> Results(Ways, std::vector<Figures>(Libs.size()));
-        std::vector<std::string> Paths(B.Stores);
-        for (int Sample = 0; Sample < Samples; ++Sample) {
+        std::vector<std::vector<std::string>> Paths(Libs.size(),
+                                                    std::vector<std::string>(B.Stores));
+        for (int Round = 0; Round < Samples; ++Round) {
             for (int Way = 0; Way < Ways; ++Way) {
+                // Fresh files for every library, with new modification times, so that no library
+                // finds one parsed.
                 for (std::size_t L = 0; L < Libs.size(); ++L) {
+                    for (std::size_t K = 0; K < B.Stores; ++K) {
+                        Paths[L][K] = Dir + "/" + std::to_string(L) + "-" +
+                                      std::to_string(B.Lines) + "-" + std::to_string(K) + ".ini";
+                        workload::WriteFresh(Paths[L][K], File);
+                    }
+                }
+                std::vector<std::vector<std::unique_ptr<Store>>> Stores(Libs.size());
+                for (std::size_t L = 0; L < Libs.size(); ++L) {
+                    Stores[L].resize(B.Stores);
                     const Work& W = Libs[L].IgnoresCase && Way == 0 ? Folding : AsStored;
                     if (Libs[L].Prepare) Libs[L].Prepare(W);
-                    // Fresh files with new modification times, so that no library finds one
-                    // parsed.
-                    for (std::size_t K = 0; K < B.Stores; ++K) {
-                        Paths[K] =
-                            Dir + "/" + std::to_string(B.Lines) + "-" + std::to_string(K) + ".ini";
-                        workload::WriteFresh(Paths[K], File);
+                }
+                for (int S = 0; S < Steps; ++S) {
+                    for (std::size_t L = 0; L < Libs.size(); ++L) {
+                        if (!Libs[L].Can(StepKinds[S])) continue;
+                        const Work& W = Libs[L].IgnoresCase && Way == 0 ? Folding : AsStored;
+                        RunPass(Libs[L], S, W, Paths[L], Stores[L], Results[Way][L]);
                     }
-                    RunSample(Libs[L], W, Paths, Results[Way][L]);
                 }
             }
         }
@@ -170,9 +200,10 @@ std::string ColdStoresReport(bool Quick) {
                     const double T = Median(R[L].Seconds[S]);
                     Out.append(" ").append(Cell(T, R[L].Allocations[S], Per));
                     if (L > 0) {
-                        char Ratio[32];
-                        std::snprintf(Ratio, sizeof Ratio, " · **×%.2f**",
-                                      T / Median(R[0].Seconds[S]));
+                        char Ratio[64];
+                        std::snprintf(Ratio, sizeof Ratio, " · **×%.2f** (processor ×%.2f)",
+                                      MedianRatio(R[L].Seconds[S], R[0].Seconds[S]),
+                                      MedianRatio(R[L].Processor[S], R[0].Processor[S]));
                         Out += Ratio;
                     }
                     Out += " |";

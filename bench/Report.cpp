@@ -78,8 +78,9 @@ std::string FormatReport(const ReportInput& In) {
     std::ostringstream Out;
     Out << "Machine: " << In.Machine << "\n\n";
     Out << "Median time per operation; MB/s of the file for loads and saves, time per name\n"
-           "for lookups and replacements; ×N is the library's time over TParameter's\n"
-           "(above 1: slower).\n\n";
+           "for lookups and replacements; the libraries take turns, sample by sample, and ×N\n"
+           "is the median over the samples of the library's time over TParameter's in the same\n"
+           "turn (above 1: slower).\n\n";
     Out << "| step | lines (file) |";
     for (const Library& L : Libs) Out << ' ' << L.Name << " |";
     Out << "\n|---|---:|";
@@ -98,7 +99,6 @@ std::string FormatReport(const ReportInput& In) {
                                              : Sig3(F->second / 1e3) + " kB")
                     << ')';
             Out << " |";
-            const auto Base = In.Results.Seconds.find({S, 0, N});
             for (std::size_t L = 0; L < Libs.size(); ++L) {
                 Out << ' ';
                 const auto Key = std::make_tuple(S, L, N);
@@ -114,8 +114,9 @@ std::string FormatReport(const ReportInput& In) {
                     if (PerByte(S) && In.FileBytes.count(N))
                         Out << " · " << Throughput(In.FileBytes.at(N), T);
                     if (PerName(S)) Out << " · " << Duration(T / static_cast<double>(N)) << "/name";
-                    if (L > 0 && Base != In.Results.Seconds.end())
-                        Out << " · **×" << Sig3(T / Base->second) << "**";
+                    if (const auto R = In.Results.Ratios.find(Key);
+                        L > 0 && R != In.Results.Ratios.end())
+                        Out << " · **×" << Sig3(R->second) << "**";
                     if (S == Step::Save && !Libs[L].DurableSave) Out << " (no fsync offered)";
                 }
                 Out << " |";

@@ -12,6 +12,9 @@
 struct Measured {
     // Median seconds per operation, by (step, library index, lines); lines is 7 for the cycle.
     std::map<std::tuple<Step, std::size_t, std::size_t>, double> Seconds;
+    // The median over the rounds of the library's time over TParameter's in the same round, by
+    // the same key.
+    std::map<std::tuple<Step, std::size_t, std::size_t>, double> Ratios;
     // What went wrong where a library failed a step, by the same key.
     std::map<std::tuple<Step, std::size_t, std::size_t>, std::string> Errors;
 };

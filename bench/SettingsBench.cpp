@@ -207,12 +207,13 @@ long MeasurePeakMemory(std::size_t LibraryIndex, const std::string& File) {
 // Loads in a fresh process: the first load, the one a program pays, and the loads after it in the
 // same process, each by a new store (the one before destroyed first); then loads in a process that
 // has worked a while: before each, a map of a million short strings built and dropped, as a program
-// may have done before it reads its settings (untimed); then the floor that fresh memory sets: the
-// same bytes read into a block this process never touched (mapped anew, with the same large-page
-// hint the library gives); then warm loads, into memory that earlier loads already touched: the
-// heap is told to keep every block it frees (no block of its own mapping, nothing given back to the
-// system), one load fills it, and each load after it finds its buffers in pages already there. In
-// seconds, on one line, in that order.
+// may have done before it reads its settings (untimed), each followed by the floor that fresh
+// memory sets: the same bytes read into a block this process never touched (mapped anew, with the
+// same large-page hint the library gives); then warm loads, into memory that earlier loads already
+// touched: the heap is told to keep every block it frees (no block of its own mapping, nothing
+// given back to the system), one load fills it, and each load after it finds its buffers in pages
+// already there. Warm loads come last, as that setting holds for the rest of the process. In
+// seconds, on one line: the loads, the used loads, the floors, the warm loads.
 constexpr int LoadsPerProcess = 4;
 constexpr int UsedLoadsPerProcess = 3;
 constexpr int FloorsPerProcess = 3;
@@ -258,30 +259,34 @@ double FreshFloor(const std::string& File) {
 
 int LoadsChild(std::size_t LibraryIndex, const std::string& File) {
     const Library& Lib = Libraries().at(LibraryIndex);
-    auto TimedLoad = [&] {
+    auto Timed = [&] {
         const auto Start = std::chrono::steady_clock::now();
         auto S = Lib.Make();
         S->Load(File);
-        std::printf(
-            "%.9f ",
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     };
-    for (int K = 0; K < LoadsPerProcess; ++K) TimedLoad();
+    for (int K = 0; K < LoadsPerProcess; ++K) std::printf("%.9f ", Timed());
+    static_assert(UsedLoadsPerProcess == FloorsPerProcess);
+    double Floors[FloorsPerProcess];
     for (int K = 0; K < UsedLoadsPerProcess; ++K) {
         UseTheHeap();
-        TimedLoad();
+        std::printf("%.9f ", Timed());
+        Floors[K] = FreshFloor(File);
     }
-    for (int K = 0; K < FloorsPerProcess; ++K) std::printf("%.9f ", FreshFloor(File));
+    for (const double Floor : Floors) std::printf("%.9f ", Floor);
     ::mallopt(M_MMAP_MAX, 0);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     Lib.Make()->Load(File);
-    for (int K = 0; K < WarmLoadsPerProcess; ++K) TimedLoad();
+    for (int K = 0; K < WarmLoadsPerProcess; ++K) std::printf("%.9f ", Timed());
     std::printf("\n");
     return 0;
 }
 
 struct FreshLoads {
     double First = -1, Later = -1, Used = -1, Floor = -1, Warm = -1;  // medians, in seconds
+    // Medians over the processes of each process's own ratio of its loads' medians: the loads of
+    // one process run seconds apart, the processes minutes apart.
+    double FirstOverWarm = -1, UsedOverWarm = -1, UsedOverFloor = -1;
 };
 
 // Medians over Processes fresh processes of each kind of load; First is -1 when a child failed.
@@ -291,26 +296,33 @@ FreshLoads MeasureFreshLoads(std::size_t LibraryIndex, const std::string& File, 
         "'" + Self + "' --loads " + std::to_string(LibraryIndex) + " '" + File + "'";
     constexpr int Counts[] = {1, LoadsPerProcess - 1, UsedLoadsPerProcess, FloorsPerProcess,
                               WarmLoadsPerProcess};
-    std::vector<double> Kinds[5];
-    for (int P = 0; P < Processes; ++P) {
-        FILE* Child = ::popen(Command.c_str(), "r");
-        if (!Child) return {};
-        bool Complete = true;
-        for (int Kind = 0; Kind < 5; ++Kind) {
-            for (int K = 0; K < Counts[Kind]; ++K) {
-                double T;
-                if (std::fscanf(Child, "%lf", &T) != 1) Complete = false;
-                if (Complete) Kinds[Kind].push_back(T);
-            }
-        }
-        if (::pclose(Child) != 0 || !Complete) return {};
-    }
     auto Median = [](std::vector<double> V) {
         std::sort(V.begin(), V.end());
         return V[V.size() / 2];
     };
-    return {Median(Kinds[0]), Median(Kinds[1]), Median(Kinds[2]), Median(Kinds[3]),
-            Median(Kinds[4])};
+    std::vector<double> Kinds[5];
+    std::vector<double> FirstOverWarm, UsedOverWarm, UsedOverFloor;
+    for (int P = 0; P < Processes; ++P) {
+        FILE* Child = ::popen(Command.c_str(), "r");
+        if (!Child) return {};
+        bool Complete = true;
+        std::vector<double> Own[5];
+        for (int Kind = 0; Kind < 5; ++Kind) {
+            for (int K = 0; K < Counts[Kind]; ++K) {
+                double T;
+                if (std::fscanf(Child, "%lf", &T) != 1) Complete = false;
+                if (Complete) Own[Kind].push_back(T);
+            }
+        }
+        if (::pclose(Child) != 0 || !Complete) return {};
+        for (int Kind = 0; Kind < 5; ++Kind)
+            Kinds[Kind].insert(Kinds[Kind].end(), Own[Kind].begin(), Own[Kind].end());
+        FirstOverWarm.push_back(Own[0][0] / Median(Own[4]));
+        UsedOverWarm.push_back(Median(Own[2]) / Median(Own[4]));
+        UsedOverFloor.push_back(Median(Own[2]) / Median(Own[3]));
+    }
+    return {Median(Kinds[0]), Median(Kinds[1]),      Median(Kinds[2]),     Median(Kinds[3]),
+            Median(Kinds[4]), Median(FirstOverWarm), Median(UsedOverWarm), Median(UsedOverFloor)};
 }
 
 std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Processes,
@@ -322,9 +334,10 @@ std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Proc
         "loads in a used process (a map of a million short strings built and dropped before each), "
         "warm loads (the heap keeping what the loads before freed, so that the buffers' pages are "
         "already there), and the floor that fresh memory sets (the file's bytes read into a block "
-        "the process never touched); medians over " +
+        "the process never touched, right after each used load); medians over " +
         std::to_string(Processes) +
-        " processes.\n\n"
+        " processes; each ratio the median over the processes of the ratio within one "
+        "process.\n\n"
         "| library | first load | later loads | used process | warm load | fresh floor | "
         "first / warm | used / warm | used / floor |\n"
         "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
@@ -341,7 +354,7 @@ std::string FreshLoadReport(const std::string& File, std::size_t Lines, int Proc
                 "| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | ×%.2f | ×%.2f | "
                 "×%.2f |\n",
                 Libs[L].Name, F.First * 1e3, F.Later * 1e3, F.Used * 1e3, F.Warm * 1e3,
-                F.Floor * 1e3, F.First / F.Warm, F.Used / F.Warm, F.Used / F.Floor);
+                F.Floor * 1e3, F.FirstOverWarm, F.UsedOverWarm, F.UsedOverFloor);
         Out += Row;
     }
     return Out;
@@ -387,11 +400,32 @@ public:
             if (R.error_occurred) {
                 Results.Errors[Key->second] = R.error_message;
                 std::cerr << R.run_name.function_name << ": " << R.error_message << '\n';
-            } else if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median") {
-                Results.Seconds[Key->second] = R.GetAdjustedRealTime() / 1e9;
+            } else if (R.run_type == Run::RT_Iteration) {
+                rounds_[Key->second].push_back(R.GetAdjustedRealTime() / 1e9);
                 std::cerr << R.run_name.function_name << ": " << R.GetAdjustedRealTime() / 1e6
                           << " ms\n";
             }
+        }
+    }
+
+    // Each key's median over its rounds, and each library's median over the rounds of its time
+    // over TParameter's (library 0) in the same round.
+    void Finish() {
+        auto Median = [](std::vector<double> V) {
+            std::sort(V.begin(), V.end());
+            return V[V.size() / 2];
+        };
+        for (const auto& [Key, Times] : rounds_) {
+            if (Results.Errors.count(Key)) continue;
+            Results.Seconds[Key] = Median(Times);
+            const auto Base = rounds_.find({std::get<0>(Key), std::size_t{0}, std::get<2>(Key)});
+            if (std::get<1>(Key) == 0 || Base == rounds_.end() ||
+                Base->second.size() != Times.size() || Results.Errors.count(Base->first))
+                continue;
+            std::vector<double> Ratios;
+            for (std::size_t R = 0; R < Times.size(); ++R)
+                Ratios.push_back(Times[R] / Base->second[R]);
+            Results.Ratios[Key] = Median(Ratios);
         }
     }
 
@@ -399,6 +433,8 @@ public:
 
 private:
     std::map<std::string, std::tuple<Step, std::size_t, std::size_t>> keys_;
+    // Every round's time, in the order the rounds ran.
+    std::map<std::tuple<Step, std::size_t, std::size_t>, std::vector<double>> rounds_;
 };
 
 const char* StepKey(Step S) {
@@ -485,53 +521,54 @@ int main(int argc, char** argv) {
             Cases[{Z.Lines, IgnoresCase}] = std::make_unique<Case>(MakeCase(Z.Lines, IgnoresCase));
         In.FileBytes[Z.Lines] = Cases[{Z.Lines, true}]->Input.size();
     }
+    // Every sample is a round: each library's sample of a step, one after another on the same
+    // data, then the next round, so that a spell of load on the machine falls on every library
+    // alike. (The disk's floor takes its turn after TParameter's save.)
+    auto Register = [&](const std::string& Name, std::tuple<Step, std::size_t, std::size_t> Key,
+                        auto Run) {
+        Keys[Name] = Key;
+        benchmark::RegisterBenchmark(Name.c_str(), Run)->UseManualTime()->Iterations(1);
+    };
     for (const Size& Z : Sizes) {
         for (Step S : Steps) {
             for (std::size_t L = 0; L < Libs.size(); ++L) {
-                if (!Libs[L].Can(S)) continue;
                 const Case& C = *Cases[{Z.Lines, Libs[L].IgnoresCase && S != Step::LookupAsStored}];
-                if (Libs[L].Prepare) Libs[L].Prepare(C.W);
-                const std::string Name =
-                    std::string(StepKey(S)) + "/" + Libs[L].Name + "/" + std::to_string(Z.Lines);
-                Keys[Name] = {S, L, Z.Lines};
-                benchmark::RegisterBenchmark(
-                    Name.c_str(), [&Lib = Libs[L], S, &C, Batch = Z.Batch](
-                                      benchmark::State& St) { RunStep(St, Lib, S, C, Batch); })
-                    ->UseManualTime()
-                    ->Iterations(1)
-                    ->Repetitions(Z.Samples)
-                    ->ReportAggregatesOnly(true);
+                if (Libs[L].Can(S) && Libs[L].Prepare) Libs[L].Prepare(C.W);
+            }
+            for (int Round = 0; Round < Z.Samples; ++Round) {
+                const std::string Of = "/" + std::to_string(Z.Lines) + "/" + std::to_string(Round);
+                for (std::size_t L = 0; L < Libs.size(); ++L) {
+                    if (!Libs[L].Can(S)) continue;
+                    const Case& C =
+                        *Cases[{Z.Lines, Libs[L].IgnoresCase && S != Step::LookupAsStored}];
+                    Register(std::string(StepKey(S)) + "/" + Libs[L].Name + Of, {S, L, Z.Lines},
+                             [&Lib = Libs[L], S, &C, Batch = Z.Batch](benchmark::State& St) {
+                                 RunStep(St, Lib, S, C, Batch);
+                             });
+                    if (S == Step::Save && L == 0)
+                        Register("floor" + Of, {Step::Save, Libs.size(), Z.Lines},
+                                 [&C = *Cases[{Z.Lines, true}]](benchmark::State& St) {
+                                     RunDiskFloor(St, C);
+                                 });
+                }
             }
         }
     }
-    for (const Size& Z : Sizes) {
-        const std::string Name = "floor/" + std::to_string(Z.Lines);
-        Keys[Name] = {Step::Save, Libs.size(), Z.Lines};
-        benchmark::RegisterBenchmark(
-            Name.c_str(),
-            [&C = *Cases[{Z.Lines, true}]](benchmark::State& St) { RunDiskFloor(St, C); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(Z.Samples)
-            ->ReportAggregatesOnly(true);
-    }
-    for (std::size_t L = 0; L < Libs.size(); ++L) {
-        if (!Libs[L].Can(Step::Cycle)) continue;
-        if (Libs[L].Prepare) Libs[L].Prepare(Program.W);
-        const std::string Name = std::string("cycle/") + Libs[L].Name + "/7";
-        Keys[Name] = {Step::Cycle, L, 7};
-        benchmark::RegisterBenchmark(Name.c_str(),
-                                     [&Lib = Libs[L], &Program](benchmark::State& St) {
-                                         RunStep(St, Lib, Step::Cycle, Program, 1);
-                                     })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(Quick ? 5 : 15)
-            ->ReportAggregatesOnly(true);
+    for (std::size_t L = 0; L < Libs.size(); ++L)
+        if (Libs[L].Can(Step::Cycle) && Libs[L].Prepare) Libs[L].Prepare(Program.W);
+    for (int Round = 0; Round < (Quick ? 5 : 15); ++Round) {
+        for (std::size_t L = 0; L < Libs.size(); ++L) {
+            if (!Libs[L].Can(Step::Cycle)) continue;
+            Register(std::string("cycle/") + Libs[L].Name + "/7/" + std::to_string(Round),
+                     {Step::Cycle, L, 7}, [&Lib = Libs[L], &Program](benchmark::State& St) {
+                         RunStep(St, Lib, Step::Cycle, Program, 1);
+                     });
+        }
     }
 
     TableReporter Reporter(Keys);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.Finish();
     In.Results = std::move(Reporter.Results);
 
     const std::size_t Largest = Sizes.back().Lines;

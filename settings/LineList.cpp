@@ -54,11 +54,18 @@ constexpr std::size_t CompactAfter = 64 * 1024;
 bool LineList::FitsOnALine(std::string_view S) noexcept {
     // Words with no byte below 0x0E hold no CR, LF or NUL; from a word that has one on, the bytes
     // are looked at one by one. (A search for any of a set of characters costs a call per byte.)
+    // Text of eight bytes or more ends on a word of its last eight bytes, overlapping the one
+    // before it, rather than on its last bytes one by one.
     const char* P = S.data();
     const char* const End = P + S.size();
-    for (; End - P >= 8; P += 8) {
-        const std::uint64_t Word = words::Load(P);
-        if (((Word - words::Ones * 0x0E) & ~Word & words::HighBits) != 0) break;
+    if (S.size() >= 8) {
+        const char* const Last = End - 8;
+        for (;; P += 8) {
+            if (P > Last) P = Last;
+            const std::uint64_t Word = words::Load(P);
+            if (((Word - words::Ones * 0x0E) & ~Word & words::HighBits) != 0) break;
+            if (P == Last) return true;
+        }
     }
     for (; P < End; ++P)
         if (*P == '\r' || *P == '\n' || *P == '\0') return false;
@@ -478,6 +485,16 @@ int LineList::Scan(std::string_view Name) const noexcept {
     // letters): two operations turn most lines away before any folding.
     const std::uint64_t Tail = Key != 0 ? words::Load(Name.data() + Size - 8) : 0;
     constexpr std::uint64_t CaseBits = words::Ones * 0x20;
+    // A name of up to sixteen bytes whose first and last eight bytes are ASCII is ASCII
+    // throughout, each byte a character of its own: a line whose first and last words fold to
+    // the same words is named so (the folded words keep any byte of 0x80 or above, which the
+    // keys have none of), with no further comparison. HeadKey 0: no such shortcut (eight NULs
+    // fold to 0 as well, and take the full comparison).
+    std::uint64_t HeadKey = 0;
+    if (Key != 0 && Size <= 16) {
+        const std::uint64_t Head = words::Load(Name.data());
+        if ((Head & words::HighBits) == 0) HeadKey = namefold::FoldAsciiWord(Head);
+    }
     const char* const Arenas[2] = {loaded_.Data(), added_.data()};
     const Ref* const Refs = refs_.data();
     const std::size_t Lines = refs_.size();
@@ -491,6 +508,8 @@ int LineList::Scan(std::string_view Name) const noexcept {
         if (Key != 0) {
             const std::uint64_t Word = words::Load(L + Size - 8);
             if (((Word ^ Tail) & ~CaseBits) != 0 || namefold::FoldAsciiWord(Word) != Key) continue;
+            if (HeadKey != 0 && namefold::FoldAsciiWord(words::Load(L)) == HeadKey)
+                return static_cast<int>(I);
         }
         if (namefold::NamesEqual(std::string_view(L, Size), Name)) return static_cast<int>(I);
     }
@@ -528,8 +547,11 @@ std::string_view LineList::Value(std::string_view Name) const {
     if (Name.find('=') != std::string_view::npos) return std::string_view();
     if (!UseIndex()) {
         const int I = Scan(Name);
-        return I < 0 ? std::string_view()
-                     : BytesOf(refs_[static_cast<std::size_t>(I)]).substr(Name.size() + 1);
+        if (I < 0) return std::string_view();
+        // The line found holds the name and its '=' (Scan), the value is the rest.
+        const Ref& R = refs_[static_cast<std::size_t>(I)];
+        return std::string_view(ArenaOf(R.InAdded).data() + R.Offset + Name.size() + 1,
+                                LengthOf(R) - Name.size() - 1);
     }
     const std::size_t At = Probe(Name);
     if (At == NoSlot) return std::string_view();

@@ -183,8 +183,11 @@ TEST(LineListTest, LookupFindsFirstEntryIgnoringCase) {
 // characters that differ only in the bit that separates the cases without being letters ('@' and
 // '`'), does not.
 TEST(LineListTest, ShortListFindsLongNamesInAnyLetterCase) {
-    LineList L =
-        Read("WindowLefu=9\r\nWindow@Left=8\r\nWindowLeft=1\r\nWINDOWLEFT=2\r\nEntry0000001=v\r\n");
+    // The last two names' first and last eight bytes are alike: of a name of up to sixteen bytes
+    // they are all of it, of a longer one they leave bytes between.
+    LineList L = Read(
+        "WindowLefu=9\r\nWindow@Left=8\r\nWindowLeft=1\r\nWINDOWLEFT=2\r\nEntry0000001=v\r\n"
+        "SectionOneXWidth=5\r\nAlphaBetaGammaDelta1=7\r\n");
     ASSERT_LE(L.Count(), LineList::ScanLimit);
     struct Case {
         const char* Name;
@@ -192,10 +195,24 @@ TEST(LineListTest, ShortListFindsLongNamesInAnyLetterCase) {
         const char* Value;
     };
     const Case Cases[] = {
-        {"WindowLeft", 2, "1"},   {"windowleft", 2, "1"},   {"WINDOWLEFT", 2, "1"},
-        {"WindowLefu", 0, "9"},   {"WINDOWLEFU", 0, "9"},   {"window@left", 1, "8"},
-        {"Window`Left", -1, ""},  {"ENTRY0000001", 4, "v"}, {"entry0000001", 4, "v"},
-        {"Entry0000002", -1, ""}, {"WindowLef", -1, ""},
+        {"WindowLeft", 2, "1"},
+        {"windowleft", 2, "1"},
+        {"WINDOWLEFT", 2, "1"},
+        {"WindowLefu", 0, "9"},
+        {"WINDOWLEFU", 0, "9"},
+        {"window@left", 1, "8"},
+        {"Window`Left", -1, ""},
+        {"ENTRY0000001", 4, "v"},
+        {"entry0000001", 4, "v"},
+        {"Entry0000002", -1, ""},
+        {"WindowLef", -1, ""},
+        {"sectiononexwidth", 5, "5"},
+        {"SECTIONONEXWIDTH", 5, "5"},
+        {"SectionOneYWidth", -1, ""},
+        {"alphabetagammadelta1", 6, "7"},
+        {"AlphaBetaQammaDelta1", -1, ""},
+        {"ALPHABETAGAMMADELTA1", 6, "7"},
+        {"AlphaBetaGammaDelta2", -1, ""},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(L.Find(C.Name), C.Index) << C.Name;
