@@ -1,5 +1,7 @@
 #include "FormWindow.h"
 
+#include <algorithm>
+
 #include "Guarded.h"
 #include "WideText.h"
 #include "WindowPlacement.h"
@@ -7,6 +9,7 @@
 #include "korvel/gui/Captions.h"
 #include "korvel/gui/MessageText.h"
 #include "korvel/gui/RefusalNote.h"
+#include "korvel/gui/Scaling.h"
 
 namespace {
 
@@ -69,20 +72,16 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
       application_(Application),
       system_(WindowSystem(UnderWine() ? TWindowSystemKind::Wine : TWindowSystemKind::Windows)) {
-    // A DPI over the one the form was designed at; 0 when either is unknown.
-    const auto DesignScale = [this](UINT Dpi) {
-        return form_.PixelsPerInch() > 0 ? static_cast<double>(Dpi) / form_.PixelsPerInch() : 0.0;
-    };
     // Made where it is designed to be, sized for the system's DPI: the bounds
     // it is first shown at are most often the same, and then showing it
     // moves nothing.
-    const TBounds First = placement_.ScaledBounds(DesignScale(GetDpiForSystem()));
+    const TBounds First = placement_.ScaledBounds(GetDpiForSystem(), form_.PixelsPerInch());
     hwnd_ = CreateWindowExW(0, FormClassName, widetext::ToWide(form_.Caption()).c_str(),
                             WS_OVERLAPPEDWINDOW, First.Left, First.Top, First.Width, First.Height,
                             nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw Exception("Cannot create the window.");
     // Its own DPI, where that differs from the system's (another monitor's).
-    placement_.ScaleSize(DesignScale(GetDpiForWindow(hwnd_)));
+    placement_.ScaleSize(GetDpiForWindow(hwnd_), form_.PixelsPerInch());
 
     // Each caption right before the control it names: Windows names a text
     // field by the static text before it in Z order, and screen readers meet
@@ -168,7 +167,7 @@ void TFormWindow::ShowFirstTime() {
     if (auto State = placement::StartupState(Startup.dwFlags, Startup.wShowWindow))
         placement_.SetState(*State);
 
-    const TShowPlan Plan = ShowForm(GetSystemMetrics(SM_CXMINTRACK),
+    const TShowPlan Plan = ShowForm(GetDpiForWindow(hwnd_), GetSystemMetrics(SM_CXMINTRACK),
                                     GetSystemMetrics(SM_CYMINTRACK), Monitors(), system_);
     const UINT Command = placement::ShowCommand(Plan.MapAs);
     // A window still at the bounds it was made at needs only showing, which
@@ -264,9 +263,9 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             MaximizeOncePlaced();
             return 0;
         case WM_CTLCOLORSTATIC:
-            if (auto Brush = NoteColours(reinterpret_cast<HWND>(L), reinterpret_cast<HDC>(W)))
-                return Brush;
-            break;
+            return NoteColours(reinterpret_cast<HWND>(L), reinterpret_cast<HDC>(W));
+        case WM_GETMINMAXINFO:
+            return TrackLimits(*reinterpret_cast<MINMAXINFO*>(L));
         case WM_DPICHANGED:
             return DpiChanged(*reinterpret_cast<const RECT*>(L));
     }
@@ -296,7 +295,7 @@ void TFormWindow::Activated(bool Active) {
 }
 
 // The refusal note in the colour of a warning, on the window's face: the
-// brush for a field's note, null for any other static control.
+// brush for a field's note, Windows' own for any other static control.
 LRESULT TFormWindow::NoteColours(HWND Static, HDC Dc) {
     for (TEditWindow* E : edits_)
         if (Static == E->Note()) {
@@ -305,6 +304,18 @@ LRESULT TFormWindow::NoteColours(HWND Static, HDC Dc) {
             SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
+    return DefWindowProcW(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(Dc),
+                          reinterpret_cast<LPARAM>(Static));
+}
+
+// The frame's limits while the user sizes it: the form's Constraints, never
+// below Windows' own minimum, which Info brings. The message's result: 0.
+LRESULT TFormWindow::TrackLimits(MINMAXINFO& Info) {
+    const TFrameLimits L =
+        FrameLimitsAt(GetDpiForWindow(hwnd_), Info.ptMinTrackSize.x, Info.ptMinTrackSize.y);
+    Info.ptMinTrackSize = {L.MinWidth, L.MinHeight};
+    if (L.MaxWidth) Info.ptMaxTrackSize.x = std::min<LONG>(Info.ptMaxTrackSize.x, L.MaxWidth);
+    if (L.MaxHeight) Info.ptMaxTrackSize.y = std::min<LONG>(Info.ptMaxTrackSize.y, L.MaxHeight);
     return 0;
 }
 

@@ -45,6 +45,7 @@ private:
     LRESULT QueryEndSession();
     void Activated(bool Active);
     LRESULT NoteColours(HWND Static, HDC Dc);
+    LRESULT TrackLimits(MINMAXINFO& Info);
     LRESULT DpiChanged(const RECT& Suggested);
     void Rescale();
     void KeepNormalBounds();
