@@ -12,7 +12,9 @@
 #                                  each run under wine
 #   release.sh msi FOLDER VERSION OUT  the per-user installer Korvel-VERSION-x64.msi of
 #                                  FOLDER's Korvel.exe, README.txt, LICENSE.txt and
-#                                  guide.html, with FOLDER's Korvel.ico as its icon
+#                                  guide.html, with FOLDER's Korvel.ico as its icon and
+#                                  FOLDER's KorvelOpenCheck.dll as its check that
+#                                  Korvel is closed
 # BUILD is a build directory configured for packaging (see ./dev package);
 # OUT receives the package. Run from the source tree's root.
 set -euo pipefail
@@ -244,7 +246,7 @@ msi() {
 # files, installed, upgraded and uninstalled under wine.
 windows() {
     local build="$1" out="$2"
-    cmake --build "$build" -j "$JOBS" --target korvel korvel_guide >/dev/null
+    cmake --build "$build" -j "$JOBS" --target korvel korvel_guide korvel_open_check >/dev/null
     [ -f "$build/Korvel.exe" ] || die "no Korvel.exe in $build"
     local zip
     zip="$(cpack_into ZIP "$build" "$out")"
@@ -254,6 +256,7 @@ windows() {
     scratch="$(mktemp -d)"
     python3 -m zipfile -e "$zip" "$scratch"
     cp "$build/app/korvel_MAINICON.ico" "$scratch/Korvel/Korvel.ico"
+    cp "$build/KorvelOpenCheck.dll" "$scratch/Korvel/"
     installer="$(msi "$scratch/Korvel" "$(version)" "$out")"
     rm -rf "$scratch"
     say "$(basename "$installer") installed, upgraded and uninstalled under wine"

@@ -36,35 +36,87 @@ TShowPlan TFormPlacement::Show(const TFrameLimits& Limits, std::span<const TMoni
         Plan.MaximizeOnceFramed = true;
     }
     shown_ = true;
+    system_ = &System;
     normal_ = Plan.Frame;
+    normalSeenAt_.reset();
     leftNormal_ = state_ != wsNormal;
     maximizePending_ = Plan.MaximizeOnceFramed;
     maximizeAsked_ = false;
     return Plan;
 }
 
-bool TFormPlacement::MaximizeDue(TWindowState Now) {
-    const bool Due = maximizePending_ && !maximizeAsked_ && Now == wsNormal;
+TWindowStep TFormPlacement::On(const TWindowEvent& Event) {
+    if (!shown_) return {};
+    switch (Event.Kind) {
+        case TWindowEventKind::Mapped:
+            if (!maximizePending_) return {};
+            return {std::nullopt, false, Event.At + system_->PlacedWait};
+        case TWindowEventKind::Placed:
+            return MaximizeIfDue(Event.State);
+        case TWindowEventKind::Woken:
+            return Woken(Event);
+        case TWindowEventKind::Changed:
+            return Changed(Event);
+    }
+    return {};
+}
+
+TWindowStep TFormPlacement::MaximizeIfDue(TWindowState Now) {
+    if (maximizeAsked_) return {};
     maximizeAsked_ = true;
     // Asked for, the maximize stays pending until the window is seen
     // maximized (Changed): a close meanwhile keeps the state.
-    if (!Due) maximizePending_ = false;
-    return Due;
+    if (maximizePending_ && Now == wsNormal) return {std::nullopt, true, std::nullopt};
+    maximizePending_ = false;
+    return {};
 }
 
-std::optional<TBounds> TFormPlacement::Changed(const TBounds& Frame, TWindowState State,
-                                               bool Dragging) {
-    if (State != wsNormal) {
+TWindowStep TFormPlacement::Woken(const TWindowEvent& Event) {
+    TWindowStep Step;
+    // A timer may fire a little early: a moment not yet come is asked again.
+    const auto Later = [&](std::chrono::milliseconds Due) {
+        Step.WakeAt = Step.WakeAt ? std::min(*Step.WakeAt, Due) : Due;
+    };
+    if (maximizePending_ && !maximizeAsked_) {
+        if (Event.At >= system_->PlacedWait)
+            Step.Maximize = MaximizeIfDue(Event.State).Maximize;
+        else
+            Later(system_->PlacedWait);
+    }
+    if (normalSeenAt_) {
+        const auto Due = *normalSeenAt_ + system_->NormalTime;
+        if (Event.At < Due) {
+            Later(Due);
+        } else {
+            normalSeenAt_.reset();
+            if (Event.State == wsNormal && Event.Frame && !maximizePending_) normal_ = *Event.Frame;
+        }
+    }
+    return Step;
+}
+
+TWindowStep TFormPlacement::Changed(const TWindowEvent& Event) {
+    if (Event.State != wsNormal) {
         leftNormal_ = true;
         maximizePending_ = false;
-        return std::nullopt;
+        normalSeenAt_.reset();
+        return {};
     }
     const bool Back = leftNormal_;
     leftNormal_ = false;
     // A restore the user drags keeps the place it is dragged to.
-    if (Back && !Dragging && Frame != normal_) return normal_;
-    normal_ = Frame;
-    return std::nullopt;
+    if (Back && !Event.Dragging && system_->PutsBackNormalBounds && Event.Frame &&
+        *Event.Frame != normal_)
+        return {normal_, false, std::nullopt};
+    // A window still to be maximized is being placed: unless the user drags
+    // it, its frame is the window manager's guess.
+    if (maximizePending_ && !Event.Dragging) return {};
+    if (system_->NormalTime.count() == 0) {
+        if (Event.Frame) normal_ = *Event.Frame;
+        return {};
+    }
+    normalSeenAt_ = Event.At;
+    return {std::nullopt, false, Event.At + system_->NormalTime};
 }
 
 void TFormPlacement::Hidden(const TBounds& Frame, TWindowState State) {

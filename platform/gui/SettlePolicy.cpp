@@ -14,17 +14,11 @@ TLook LookAt(const TWindowFacts& Facts, bool Toolkit) {
     return L;
 }
 
-void TSettlePolicy::Begin(bool MaximizeOnceFramed) {
+void TSettlePolicy::Begin(bool TellPlaced) {
     active_ = true;
-    maximizeOnceFramed_ = MaximizeOnceFramed;
+    tellPlaced_ = TellPlaced;
     maximizing_ = false;
     framedAt_.reset();
-}
-
-void TSettlePolicy::MaximizeNow(TSettleStep& Step) {
-    maximizeOnceFramed_ = false;
-    maximizing_ = true;
-    Step.Maximize = true;
 }
 
 TSettleStep TSettlePolicy::Look(const std::optional<TLook>& Seen,
@@ -39,11 +33,10 @@ TSettleStep TSettlePolicy::Look(const std::optional<TLook>& Seen,
         Step.Configure = frame_.Observe(Seen->Client, Seen->Margins, Seen->Framed, Normal);
         if (Seen->Framed && !framedAt_) framedAt_ = Elapsed;
     }
-    // Maximized only once the frame is at the bounds to return to, as the
-    // window manager has it; at the latest after a moment.
+    // Placed once the frame is at the bounds to return to, as the window
+    // manager has it.
     const bool Exact = Seen && Seen->Framed && Seen->Margins == frame_.PlacedWith() &&
                        frame_.Frame(Seen->Client) == frame_.Intended();
-    if (maximizeOnceFramed_ && (Exact || Elapsed > timings_.MaximizeLimit)) MaximizeNow(Step);
     // Once maximized (by the user, or as stored) the window's normal bounds
     // are the window manager's to keep; what it does on the way back to them
     // is no frame to correct.
@@ -52,7 +45,10 @@ TSettleStep TSettlePolicy::Look(const std::optional<TLook>& Seen,
         (Seen && Seen->Framed && !Seen->Normal)) {
         active_ = false;
         Step.Done = true;
-        if (maximizeOnceFramed_) MaximizeNow(Step);
+    }
+    if (tellPlaced_ && (Exact || Step.Done)) {
+        tellPlaced_ = false;
+        Step.Placed = true;
     }
     return Step;
 }

@@ -8,13 +8,17 @@
 
 namespace {
 
+using std::chrono::milliseconds;
+
 constexpr TWindowSystem Systems[] = {
     // X window managers learn the normal bounds from the window's first map
     // only; their frame's margins are known for sure once they have framed it.
-    {TWindowSystemKind::X11, "X11", false, true},
+    // The frame is seen placed within tens of milliseconds of the map.
+    {TWindowSystemKind::X11, "X11", false, true, false, milliseconds(500), milliseconds(300)},
     // Windows keeps the normal bounds of a window placed maximized
     // (SetWindowPlacement) and draws the frame itself.
-    {TWindowSystemKind::Windows, "Windows", true, false, true},
+    {TWindowSystemKind::Windows, "Windows", true, false, true, milliseconds(0), milliseconds(0),
+     true},
     // Wine's X11 driver maps a window shown maximized at its maximized size:
     // the window manager would never learn the normal bounds, and would
     // restore the window to a place of its own choosing. A maximize asked
@@ -22,11 +26,14 @@ constexpr TWindowSystem Systems[] = {
     // manager would have chosen (mutter, KWin): it waits for the manager's
     // offer of the focus, which wine passes on as WM_MOUSEACTIVATE. Its
     // window placement takes the bounds to return to as the screen's.
-    {TWindowSystemKind::Wine, "wine", false, false, false},
+    // The wine X11 driver's window manager may forget the normal bounds of a
+    // window it maximized itself.
+    {TWindowSystemKind::Wine, "wine", false, false, false, milliseconds(2000), milliseconds(0),
+     true},
     // The compositor keeps the normal bounds and takes the state best before
     // the first frame; the position is the compositor's and the decoration
     // is the toolkit's own.
-    {TWindowSystemKind::Wayland, "Wayland", true, false},
+    {TWindowSystemKind::Wayland, "Wayland", true, false, false, milliseconds(0), milliseconds(300)},
 };
 
 constexpr std::string_view NeverAnswer[] = {"Fluxbox"};

@@ -145,7 +145,12 @@ class GuideTest(unittest.TestCase):
                     product.find("w:MajorUpgrade", ns).get("DowngradeErrorMessage")}
         for number, condition in enumerate(product.findall("w:Condition", ns), 1):
             messages[f"Condition {number}"] = condition.get("Message")
-        self.assertGreaterEqual(len(messages), 2, "the downgrade and the Windows version")
+        # The texts its custom actions show are properties named ...Message.
+        for prop in product.findall("w:Property", ns):
+            if prop.get("Id").endswith("Message"):
+                messages[prop.get("Id")] = prop.get("Value")
+        self.assertGreaterEqual(len(messages), 3,
+                                "the downgrade, the Windows version and Korvel being open")
         for name, text in messages.items():
             self.assert_in_guide(name, text)
 

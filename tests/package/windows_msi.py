@@ -4,13 +4,16 @@ installed quietly, it puts Korvel.exe, its README, licence and user guide
 into %LOCALAPPDATA%\\Programs\\Korvel, two Start-menu shortcuts named in
 Japanese (the program and its guide), and an entry in 「設定」の「アプリ」 with
 the version and publisher; the program started from the shortcut's target
-saves Korvel.ini beside itself; a higher version installed over it, even
-while Korvel is open, keeps Korvel.ini, and a lower one is refused; the
-uninstall, even while Korvel is open, takes away all it installed and leaves
-Korvel.ini, which the window still open then saves.
+saves Korvel.ini beside itself; a higher version installed over it while
+Korvel is open asks first to close Korvel, changes nothing when cancelled,
+and once Korvel is closed and the user retries, updates it and keeps
+Korvel.ini; a lower one is refused; the uninstall while Korvel is open asks
+too, and run quietly, where no one can be asked, it logs the question and
+takes away all it installed, leaving Korvel.ini, which the window still open
+then saves.
 
-The higher version is built here from the same files with
-packaging/release.sh msi.
+The higher version is built here from the same files, and the same check
+that Korvel is closed, with packaging/release.sh msi.
 
     python3 -m package.windows_msi --msi Korvel-<version>-x64.msi"""
 import os
@@ -37,6 +40,13 @@ GUIDE_DESCRIPTION = "Korvel の使い方と、困ったときの対処（ブラ�
 INSTALLED = ["Korvel.exe", "LICENSE.txt", "README.txt", "guide.html"]
 # What wine reports as the build of Windows 8.1 and of Windows 10.
 OLD_WINDOWS, WINDOWS_10 = "win81", "win10"
+# What the installer asks while Korvel is open (Korvel.wxs's KorvelOpenMessage),
+# and the title wine gives Windows Installer's message boxes.
+OPEN_MESSAGE = ("Korvel が開いています。Korvel のウィンドウをすべて閉じてから「再試行」を押してください。"
+                "「キャンセル」を押すと、何も変更せずに終了します。")
+BOX = "Windows Installer"
+# ERROR_INSTALL_USEREXIT (1602), as wine's exit status keeps it: its low byte.
+USER_EXIT = 1602 % 256
 UNINSTALL_KEYS = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
                   r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"]
 
@@ -128,6 +138,22 @@ class WindowsInstallerTest(unittest.TestCase):
         self.assertEqual(self.table("RegLocator"),
                          [["CurrentBuildNumber", "2", r"SOFTWARE\Microsoft\Windows NT\CurrentVersion",
                            "CurrentBuildNumber", "2"]])
+        # The check that Korvel is closed: a DLL inside the installer, called
+        # once the folder is known (after CostFinalize) and before anything
+        # is validated, removed or replaced; never in the older version's
+        # uninstall inside an update, which this one has already asked for.
+        self.assertIn("Binary.KorvelOpenCheck", self.msiinfo("streams", MSI).decode().split())
+        actions = {row[0]: row[1:] for row in self.table("CustomAction")}
+        kind, binary, entry = actions["AskToCloseKorvel"][:3]
+        self.assertEqual((binary, entry), ("KorvelOpenCheck", "AskToCloseKorvel"))
+        # A DLL from the Binary table (1), run at once where it is sequenced,
+        # not from the script (0x400), and its answer heeded (no 0x40).
+        self.assertEqual((int(kind) & 0x3F, int(kind) & 0x440), (1, 0), kind)
+        sequence = {row[0]: (row[1], int(row[2])) for row in self.table("InstallExecuteSequence")}
+        self.assertEqual(sequence["AskToCloseKorvel"][0], "NOT UPGRADINGPRODUCTCODE")
+        self.assertLess(sequence["CostFinalize"][1], sequence["AskToCloseKorvel"][1])
+        self.assertLess(sequence["AskToCloseKorvel"][1], sequence["InstallValidate"][1])
+        self.assertIn(["KorvelOpenMessage", OPEN_MESSAGE], self.table("Property"))
 
     def test_install_run_upgrade_and_uninstall_under_wine(self):
         higher = self.higher_version()
@@ -168,24 +194,43 @@ class WindowsInstallerTest(unittest.TestCase):
                                   timeout=WINE_WAIT)
         check_first_run_file(self, settings)
 
-        # An update while Korvel is open keeps the file, and the window,
-        # closed afterwards, still saves it.
+        # An update while Korvel is open asks to close it; cancelled, it
+        # ends as the user's choice and changes nothing.
         running = self.start(desk, target, folder)
-        self.assertEqual(self.msiexec("/i", higher[1]), 0)
+        asked = self.msiexec_asking(desk, "/i", higher[1], "update-cancelled.log")
+        self.assertEqual(self.answer(desk, asked, "Escape"), USER_EXIT)
+        self.assertEqual(self.uninstall_entries(), [("Korvel", self.version, "Korvel")])
+        self.assertEqual(sorted(os.listdir(folder)), sorted(INSTALLED + ["Korvel.ini"]))
+        self.assertEqual(self.read(ini), settings)
+        # Asked again, the user closes Korvel (which saves Korvel.ini) and
+        # retries: the update goes on and keeps the file.
+        asked = self.msiexec_asking(desk, "/i", higher[1], "update.log")
+        self.close(desk, running)
+        self.assertEqual(self.answer(desk, asked, "Return"), 0)
         self.assertEqual(sorted(os.listdir(folder)), sorted(INSTALLED + ["Korvel.ini"]))
         self.assertEqual(self.read(ini), settings)
         self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
-        self.close(desk, running)
-        self.assertEqual(self.read(ini), settings)
 
         self.assertNotEqual(self.msiexec("/i", MSI), 0, "an older version is refused")
         self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
 
-        # So does an uninstall: Korvel.ini stays, and with it the folder. The
+        # So does an uninstall while Korvel is open, and cancelled it leaves
+        # all as it was.
+        running = self.start(desk, target, folder)
+        asked = self.msiexec_asking(desk, "/x", higher[1], "uninstall-cancelled.log")
+        self.assertEqual(self.answer(desk, asked, "Escape"), USER_EXIT)
+        self.assertEqual(self.uninstall_entries(), [("Korvel", higher[0], "Korvel")])
+        self.assertEqual(sorted(os.listdir(folder)), sorted(INSTALLED + ["Korvel.ini"]))
+        self.assertTrue(os.path.exists(os.path.join(menu, SHORTCUT)))
+        # Quiet, with no one to ask, the question goes into the log and the
+        # uninstall goes on: Korvel.ini stays, and with it the folder. The
         # Korvel.exe still running cannot be removed (Windows removes it at
         # the next restart); all else that was installed goes.
-        running = self.start(desk, target, folder)
-        self.assertEqual(self.msiexec("/x", higher[1]), 0)
+        quiet = os.path.join(self.scratch, "uninstall-quiet.log")
+        self.assertEqual(self.msiexec("/x", higher[1], log=quiet), 0)
+        lines = self.asked(quiet)
+        self.assertIn("AskToCloseKorvel: no user interface to ask in, so going on with Korvel open",
+                      lines)
         self.assertIn("Korvel.ini", os.listdir(folder))
         self.assertEqual(self.read(ini), settings)
         self.close(desk, running)
@@ -203,6 +248,40 @@ class WindowsInstallerTest(unittest.TestCase):
                                 stdout=log, stderr=log)
         self.addCleanup(d.end_process, proc)
         return proc, desk.wait_window("FrameForm", timeout=WINE_WAIT)
+
+    def msiexec_asking(self, desk, action, msi, log):
+        """Starts msiexec with its basic user interface (/qb), where a
+        question can be answered, and its verbose log into the scratch
+        folder's file log; (msiexec, its log, the message box) once it asks.
+        Fails when msiexec ends without asking."""
+        log = os.path.join(self.scratch, log)
+        proc = subprocess.Popen(["wine", "msiexec", action, msi, "/qb", "/l*v", self.windows_path(log)],
+                                env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(d.end_process, proc)
+        d.wait_for("a message box or the end of msiexec",
+                   lambda: proc.poll() is not None or desk.windows_named(BOX), timeout=WINE_WAIT,
+                   interval=0.25)
+        self.assertIsNone(proc.poll(), f"msiexec {action} ended without asking to close Korvel")
+        return proc, log, desk.windows_named(BOX)[0]
+
+    def answer(self, desk, asked, key):
+        """Answers msiexec_asking's question with key (Return: 「再試行」, the
+        default button; Escape: 「キャンセル」); msiexec's exit status, once
+        the log says what was asked."""
+        proc, log, box = asked
+        desk.activate(box)
+        desk.key(key)
+        status = proc.wait(timeout=WINE_WAIT)
+        self.asked(log)
+        return status
+
+    def asked(self, log):
+        """The lines of a verbose log (in the ANSI code page, 932), once it
+        is seen to hold the question asked while Korvel was open."""
+        with open(log, "rb") as f:
+            lines = f.read().decode("cp932").splitlines()
+        self.assertIn(f"AskToCloseKorvel: asking: {OPEN_MESSAGE}", lines, log)
+        return lines
 
     def close(self, desk, running):
         """Closes the window of start(); it saves Korvel.ini as a new file
@@ -224,6 +303,8 @@ class WindowsInstallerTest(unittest.TestCase):
         os.makedirs(folder)
         for name, path in self.extracted().items():
             shutil.copy(path, folder)
+        with open(os.path.join(folder, "KorvelOpenCheck.dll"), "wb") as f:
+            f.write(self.msiinfo("extract", MSI, "Binary.KorvelOpenCheck"))
         with open(os.path.join(folder, "Korvel.ico"), "wb") as f:
             f.write(self.msiinfo("extract", MSI, "Icon.Korvel.ico"))
         major, minor, patch = map(int, self.version.split("."))
@@ -236,8 +317,15 @@ class WindowsInstallerTest(unittest.TestCase):
     def wine(self, *args):
         return subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=WINE_WAIT)
 
-    def msiexec(self, action, msi):
-        return self.wine("msiexec", action, msi, "/qn").returncode
+    def msiexec(self, action, msi, log=None):
+        """msiexec run quietly (/qn), its verbose log into log when given; its exit status."""
+        logging = ["/l*v", self.windows_path(log)] if log else []
+        return self.wine("msiexec", action, msi, "/qn", *logging).returncode
+
+    @staticmethod
+    def windows_path(path):
+        """A Linux path as wine's drive Z: shows it."""
+        return "Z:" + path.replace("/", "\\")
 
     def unix_path(self, windows_path):
         """Where a Windows path, environment variables and all, lies for Linux."""

@@ -7,10 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <random>
 
-#include "Reliability.h"
+#include "KilledSaves.h"
 
 namespace {
 
@@ -19,22 +18,18 @@ using namespace reliability;
 constexpr int Kills = 250;
 
 TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
-    model::Lines Large, Small = {"header", "Left=1", "Top=2"};
-    for (int I = 0; I < 20000; ++I)
-        Large.push_back("Entry" + std::to_string(I) + "=" + std::string(24, 'a' + I % 26));
-    TParameter LargeList(nullptr), SmallList(nullptr);
-    for (TParameter* Q : {&LargeList, &SmallList}) {
+    TParameter Large(nullptr), Small(nullptr);
+    for (TParameter* Q : {&Large, &Small}) {
         Q->SetDir(Dir.Path());
         Q->SetFileName("tool.ini");
-        for (const std::string& L : Q == &LargeList ? Large : Small) Q->AddLine(L);
+        for (const std::string& L : Q == &Large ? LargeVersion() : SmallVersion()) Q->AddLine(L);
     }
-    const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
-    SmallList.Save();
+    Small.Save();
 
+    KilledSaves Left(Dir);
     std::mt19937 Random(20240611);
     // Up to about two saves of the large list, so that kills land before, in and between saves.
     std::uniform_int_distribution<long> Delay(0, 40'000'000);
-    int InLarge = 0, InSmall = 0, TempsLeft = 0;
     for (int Kill = 0; Kill < Kills; ++Kill) {
         int Ready[2];
         ASSERT_EQ(::pipe(Ready), 0);
@@ -45,7 +40,7 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             (void)!::write(Ready[1], "r", 1);
             try {
-                for (int I = 0;; ++I) (I % 2 ? SmallList : LargeList).Save();
+                for (int I = 0;; ++I) (I % 2 ? Small : Large).Save();
             } catch (...) {
                 ::_exit(1);
             }
@@ -69,30 +64,11 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
         Guard.Child = 0;
         ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL)
             << "a save failed in the child";
-
-        const std::string Bytes = Dir.Read("tool.ini");
-        ASSERT_TRUE(Bytes == LargeBytes || Bytes == SmallBytes)
-            << "kill " << Kill << " left a file of " << Bytes.size()
-            << " bytes that is neither version";
-        ++(Bytes == LargeBytes ? InLarge : InSmall);
-        const auto Left = Entries(Dir.Path());
-        if (Left.size() == 1) {
-            ASSERT_EQ(Left, std::vector<std::string>{"tool.ini"}) << "kill " << Kill;
-            continue;
-        }
-        ASSERT_EQ(Left.size(), 2u) << "kill " << Kill;
-        ASSERT_TRUE(IsTemporaryOf(Left[0], "tool.ini")) << "kill " << Kill << " left " << Left[0];
-        ASSERT_EQ(Left[1], "tool.ini") << "kill " << Kill;
-        ++TempsLeft;
-        SmallList.Save();
-        ASSERT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << "kill " << Kill;
+        ASSERT_TRUE(Left.Check(Kill, [&] { Small.Save(); }));
     }
-    std::cout << Kills << " kills: the large version " << InLarge << " times, the small " << InSmall
-              << ", a temporary file left " << TempsLeft << " times\n";
     RecordProperty("kills", Kills);
-    RecordProperty("temporary_files_left", TempsLeft);
-    // Without kills inside a save this test would prove nothing.
-    EXPECT_GT(TempsLeft, 0) << "no kill landed inside a save";
+    RecordProperty("temporary_files_left", Left.TempsLeft);
+    Left.ExpectAKillInsideASave(Kills);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DiskErrors.h"
 #include "FailingDisk.h"
 #include "Reliability.h"
 
@@ -42,15 +43,6 @@ class FailingDiskTest : public SettingsFolder {};
 
 TEST_F(FailingDiskTest, EachCallFailingLeavesTheFormerFile) {
     using namespace std::string_literals;
-    const struct {
-        const char* Name;
-        int Code;
-    } Errors[] = {
-        {"ENOSPC", ENOSPC},
-        {"EIO", EIO},
-        {"EDQUOT", EDQUOT},
-        {"EROFS", EROFS},
-    };
     // An ordinary file, and one read only in part, which is first kept as tool.ini.bak: there the
     // copy's save is the one that meets the failing disk, and the file is then not replaced.
     const struct {
@@ -72,7 +64,7 @@ TEST_F(FailingDiskTest, EachCallFailingLeavesTheFormerFile) {
     };
     for (const auto& F : Formers) {
         for (const auto& C : Calls) {
-            for (const auto& E : Errors) {
+            for (const DiskError& E : DiskErrors) {
                 const std::string Input =
                     std::string(C.Call) + " fails with " + E.Name + ", " + F.Name;
                 Dir.Write("tool.ini", F.Bytes);

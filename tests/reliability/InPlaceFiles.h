@@ -1,7 +1,8 @@
 // InPlaceFiles: the settings files that the in-place tables of both systems write over one
 // another: a short list and a long one, one of the short one's size, two of over a megabyte (more
-// than one piece of a save), and what a long file holds once a short one's bytes and the zero
-// byte after them are in and its size is not yet set.
+// than one piece of a save), what a long file holds once a short one's bytes and the zero byte
+// after them are in and its size is not yet set, and what the larger of the two large files holds
+// once the other's bytes are in and its size is not yet set.
 #pragma once
 
 #include <string>
@@ -28,6 +29,8 @@ struct InPlaceFiles {
     // The new bytes, the zero byte, the rest of the former file.
     const std::string Marked =
         Bytes(Short) + std::string(1, '\0') + Bytes(Long).substr(Bytes(Short).size() + 1);
+    // The new bytes, the rest of the former file: a mixture, which writing in place cannot avoid.
+    const std::string LargeOverLarger = Bytes(Large) + Bytes(Larger).substr(Bytes(Large).size());
 };
 
 }  // namespace reliability

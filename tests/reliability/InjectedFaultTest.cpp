@@ -16,37 +16,12 @@
 #include <utility>
 
 #include "AsUnprivileged.h"
-#include "HeldFileWait.h"
-#include "PosixCalls.h"
-#include "Reliability.h"
+#include "Faults.h"
 
 namespace {
 
 using namespace reliability;
 namespace fs = std::filesystem;
-
-const model::Lines Former = {"Left=1", "Top=2"};
-const model::Lines Newer = {"header", "Left=10", "Top=20", "Width=300"};
-
-// Replaces some of the host's system calls for one test; the real ones come
-// back after it. The pause between attempts only counts.
-class Faults {
-public:
-    Faults() {
-        Calls = 0;
-        Pauses = 0;
-        Waited = 0;
-        SystemCalls().Pause = [](unsigned Milliseconds) {
-            ++Pauses;
-            Waited += Milliseconds;
-        };
-    }
-    ~Faults() { SystemCalls() = PosixCalls::Real(); }
-    PosixCalls& Use() { return SystemCalls(); }
-    static inline int Calls = 0;    // how often the replaced call ran
-    static inline int Pauses = 0;   // how often the host waited to try again
-    static inline long Waited = 0;  // for how many milliseconds in all
-};
 
 int Failing(int Error) {
     errno = Error;
@@ -152,14 +127,7 @@ ssize_t ReadInterruptedOnce(int Fd, void* Buffer, size_t Size) {
     return Faults::Calls++ == 0 ? Failing(EINTR) : ::read(Fd, Buffer, Size);
 }
 
-class InjectedFaultTest : public SettingsFolder {
-protected:
-    void SetUp() override {
-        SettingsFolder::SetUp();
-        Dir.Write("tool.ini", model::WriteLines(Former));
-        Fill(Newer);
-    }
-};
+class InjectedFaultTest : public FaultFolder {};
 
 // Each step of a save made to fail: resolving the file, creating and locking
 // the temporary file, writing and syncing it, the replacement, syncing the
@@ -250,13 +218,7 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
         Dir.Write("tool.ini", model::WriteLines(Former));
         const uid_t Owner = C.OthersFile ? 65534 : ::geteuid();
         ASSERT_EQ(::chown(Path.c_str(), Owner, static_cast<gid_t>(-1)), 0) << C.Name;
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Save(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
+        EXPECT_EQ(SaveWith(C.Install), C.Expected) << C.Name;
         const std::string Want[] = {model::WriteLines(Former), model::WriteLines(Newer)};
         EXPECT_EQ(Dir.Read("tool.ini"), Want[C.After]) << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
@@ -272,15 +234,14 @@ TEST_F(InjectedFaultTest, SaveFailuresLeaveTheFormerFile) {
 // of a temporary file (which a save clearing leftovers may hold), are never
 // waited for.
 TEST_F(InjectedFaultTest, OnlyAnotherSavesLockIsWaitedForAndOnlyUpToTheBound) {
-    constexpr int WholeBound = -1;
     const struct {
         const char* Name;
         int (*Flock)(int, int);
         model::Outcome Expected;
-        int Pauses;  // or WholeBound: as many as add up to the bound
+        int Pauses;  // tries after the first, or Faults::WholeBound
     } Cases[] = {
         {"another save holds the file throughout", FlockHeldElsewhere, model::CannotCreate(Path),
-         WholeBound},
+         Faults::WholeBound},
         {"another save lets go after two tries", FlockHeldTwice, model::Ok(), 2},
         {"the file system has no locks", FlockUnsupported, model::CannotCreate(Path), 0},
         {"temporary file held by a save clearing leftovers, another one is tried",
@@ -288,20 +249,10 @@ TEST_F(InjectedFaultTest, OnlyAnotherSavesLockIsWaitedForAndOnlyUpToTheBound) {
     };
     for (const auto& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
-        model::Outcome Got;
-        {
-            Faults F;
-            F.Use().Flock = C.Flock;
-            Got = Outcome([&] { P.Save(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
-        if (C.Pauses == WholeBound)
-            EXPECT_EQ(Faults::Waited, HeldFileWait::Bound.count()) << C.Name;
-        else
-            EXPECT_EQ(Faults::Pauses, C.Pauses) << C.Name;
-        EXPECT_EQ(Dir.Read("tool.ini"),
-                  model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
+        EXPECT_EQ(SaveWith([&](PosixCalls& Calls) { Calls.Flock = C.Flock; }), C.Expected)
             << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses)) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), AfterSave(C.Expected)) << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
     }
 }
@@ -322,13 +273,7 @@ TEST_F(InjectedFaultTest, LoadFailuresKeepTheLines) {
     };
     for (const Case& C : Cases) {
         Fill(Newer);
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Load(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
+        EXPECT_EQ(LoadWith(C.Install), C.Expected) << C.Name;
         EXPECT_EQ(LinesOf(P), C.Expected.Error.empty() ? Former : Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }
@@ -501,13 +446,8 @@ TEST_F(InjectedFaultTest, ALoadReadsWhatTheFileHoldsWhenItsSizeChangedAfterItsSt
         Dir.Write("tool.ini", model::WriteLines(C.Before));
         PathChanged = Path;
         ChangedTo = model::WriteLines(C.After);
-        model::Outcome Got;
-        {
-            Faults F;
-            F.Use().Read = ReadAfterAChange;
-            Got = Outcome([&] { P.Load(); });
-        }
-        EXPECT_EQ(Got, model::Ok()) << C.Name;
+        EXPECT_EQ(LoadWith([](PosixCalls& Calls) { Calls.Read = ReadAfterAChange; }), model::Ok())
+            << C.Name;
         EXPECT_EQ(LinesOf(P), C.After) << C.Name;
     }
 }

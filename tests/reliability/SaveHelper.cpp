@@ -52,10 +52,8 @@ int Once() {
         P->SetDir(Dir);
         P->SetFileName("tool.ini");
     }
-    for (int I = 0; I < 20000; ++I)
-        Large.AddLine("Entry" + std::to_string(I) + "=" +
-                      std::string(24, static_cast<char>('a' + I % 26)));
-    for (const char* Line : {"header", "Left=1", "Top=2"}) Small.AddLine(Line);
+    for (const std::string& Line : LargeVersion()) Large.AddLine(Line);
+    for (const std::string& Line : SmallVersion()) Small.AddLine(Line);
     std::fputs("r", stdout);
     std::fflush(stdout);
     for (int I = 0;; ++I) {

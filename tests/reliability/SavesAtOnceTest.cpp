@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <future>
+#include <memory>
+#include <utility>
 
 #include "Reliability.h"
 
@@ -25,6 +25,7 @@ struct Child {
     ~Child() {
         if (Pid > 0 && ::kill(Pid, SIGKILL) == 0) ::waitpid(Pid, nullptr, 0);
     }
+    void Kill() { ::kill(Pid, SIGKILL); }
     // Its exit status, once it has ended.
     int Wait() {
         int Status = -1;
@@ -127,14 +128,12 @@ TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
                 }
             });
         }
-        const int Failed = SaveInRounds(Savers, C.Rounds, Path);
+        SaveInRounds(Savers, C.Rounds, Tag);
         for (Saver& S : Savers) {
             S.Stop();
             const int Status = S.Wait();
             EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Tag;
         }
-        EXPECT_EQ(Failed, 0) << Tag << ": failed saves out of " << C.Programs * C.Rounds;
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Tag;
     }
 }
 
@@ -143,45 +142,26 @@ TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
 // that never lets go, the save gives up at the bound, and the former file is
 // as it was. The temporary file is removed either way.
 TEST_F(SettingsFolder, ASaveWaitsForTheLockOfAnotherSaveUpToTheBound) {
-    const model::Lines Former = {"Left=1", "Top=2"}, Newer = {"header", "Left=10"};
-    const struct {
-        const char* Name;
-        unsigned HoldMs;  // 0: never let go
-        bool Saved;
-    } Cases[] = {
-        {"held for a second", 1000, true},
-        {"held by a process that never lets go", 0, false},
-    };
-    for (const auto& C : Cases) {
-        Dir.Write("tool.ini", model::WriteLines(Former));
-        Fill(Newer);
+    SaveWhileHeld([&](unsigned HoldMs) {
+        auto Holder = std::make_unique<Child>();
         int Ready[2];
-        ASSERT_EQ(::pipe(Ready), 0);
-        Child Holder;
-        Start(Holder, [&] {
+        if (::pipe(Ready) != 0) return std::unique_ptr<Child>();
+        Start(*Holder, [&] {
             const int F = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC);
             if (F < 0 || ::flock(F, LOCK_EX) != 0) ::_exit(1);
             (void)!::write(Ready[1], "r", 1);
-            if (C.HoldMs == 0) {
+            if (HoldMs == 0) {
                 for (;;) ::pause();
             }
-            ::usleep(C.HoldMs * 1000);
+            ::usleep(HoldMs * 1000);
         });
-        char R = 0;
-        ASSERT_EQ(::read(Ready[0], &R, 1), 1) << C.Name;
-        ::close(Ready[0]);
+        // Only the holder's end stays open: a holder that ends without the lock is seen at once.
         ::close(Ready[1]);
-
-        auto Save = std::async(std::launch::async, [&] { return Outcome([&] { P.Save(); }); });
-        // Far beyond the bound: a save still waiting then would wait on without end.
-        if (Save.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-            ::kill(Holder.Pid, SIGKILL);
-            ADD_FAILURE() << C.Name << ": the save waited on without end";
-        }
-        EXPECT_EQ(Save.get(), C.Saved ? model::Ok() : model::CannotCreate(Path)) << C.Name;
-        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(C.Saved ? Newer : Former)) << C.Name;
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
-    }
+        char R = 0;
+        const bool Holds = ::read(Ready[0], &R, 1) == 1;
+        ::close(Ready[0]);
+        return Holds ? std::move(Holder) : std::unique_ptr<Child>();
+    });
 }
 
 }  // namespace

@@ -3,15 +3,12 @@
 // once, or a program holding the file, make a save wait, bounded, never mix;
 // a program in a Japanese folder keeps its settings beside itself; a program
 // whose path code page 932 cannot hold says so and touches no file.
-#include <chrono>
 #include <filesystem>
-#include <future>
-#include <iostream>
 #include <memory>
 #include <random>
 
+#include "KilledSaves.h"
 #include "Process.h"
-#include "Reliability.h"
 
 namespace {
 
@@ -24,45 +21,21 @@ constexpr int Kills = 40;
 const std::wstring Helper = BesideThisProgram(L"korvel_save_helper.exe");
 
 TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
-    model::Lines Large, Small = {"header", "Left=1", "Top=2"};
-    for (int I = 0; I < 20000; ++I)
-        Large.push_back("Entry" + std::to_string(I) + "=" +
-                        std::string(24, static_cast<char>('a' + I % 26)));
-    const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
-    Fill(Small);
+    Fill(SmallVersion());
     P.Save();
 
+    KilledSaves Left(Dir);
     std::mt19937 Random(20240611);
     // Up to about two saves of the large list, so that kills land before, in and between saves.
     std::uniform_int_distribution<DWORD> Delay(0, 60);
-    int InLarge = 0, InSmall = 0, TempsLeft = 0;
     for (int Kill = 0; Kill < Kills; ++Kill) {
         Process Saver(Helper, L"loop \"" + ToFsPath(Dir.Path()).wstring() + L"\"");
         ASSERT_EQ(Saver.Read(1), "r") << "kill " << Kill;
         ::Sleep(Delay(Random));
         Saver.Kill();
-
-        const std::string Bytes = Dir.Read("tool.ini");
-        ASSERT_TRUE(Bytes == LargeBytes || Bytes == SmallBytes)
-            << "kill " << Kill << " left a file of " << Bytes.size()
-            << " bytes that is neither version";
-        ++(Bytes == LargeBytes ? InLarge : InSmall);
-        const auto Left = Entries(Dir.Path());
-        if (Left.size() == 1) {
-            ASSERT_EQ(Left, std::vector<std::string>{"tool.ini"}) << "kill " << Kill;
-            continue;
-        }
-        // The killed save's own temporary file, which the next save removes.
-        ASSERT_EQ(Left.size(), 2u) << "kill " << Kill;
-        EXPECT_EQ(Left[0].rfind(".tool.ini.", 0), 0u) << Left[0];
-        ++TempsLeft;
-        P.Save();
-        ASSERT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << "kill " << Kill;
+        ASSERT_TRUE(Left.Check(Kill, [&] { P.Save(); }));
     }
-    std::cout << Kills << " kills: the large version " << InLarge << " times, the small " << InSmall
-              << ", a temporary file left " << TempsLeft << " times\n";
-    // Without kills inside a save this test would prove nothing.
-    EXPECT_GT(TempsLeft, 0) << "no kill landed inside a save";
+    Left.ExpectAKillInsideASave(Kills);
 }
 
 // Two programs saving the same file at once, each its two versions in turn,
@@ -71,11 +44,8 @@ TEST_F(SettingsFolder, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
 // held open, and the program goes on; any other failure ends it. A reader
 // never sees a mixture.
 TEST_F(SettingsFolder, TwoProgramsSavingAtOnceNeverMixTheirVersions) {
-    model::Lines Large, Small = {"header", "Left=1", "Top=2"};
-    for (int I = 0; I < 20000; ++I)
-        Large.push_back("Entry" + std::to_string(I) + "=" +
-                        std::string(24, static_cast<char>('a' + I % 26)));
-    const std::string LargeBytes = model::WriteLines(Large), SmallBytes = model::WriteLines(Small);
+    const std::string LargeBytes = model::WriteLines(LargeVersion());
+    const std::string SmallBytes = model::WriteLines(SmallVersion());
     const std::wstring Args = L"loop \"" + ToFsPath(Dir.Path()).wstring() + L"\"";
     Process First(Helper, Args), Second(Helper, Args);
     ASSERT_EQ(First.Read(1), "r");
@@ -128,13 +98,11 @@ TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
                 {std::make_unique<Process>(Helper, L"rounds \"" + ToFsPath(Dir.Path()).wstring() +
                                                        L"\" " + std::to_wstring(Which))});
         for (Saver& S : Savers) ASSERT_EQ(S.Program->Read(1), "r") << Tag;
-        const int Failed = SaveInRounds(Savers, C.Rounds, Path);
+        SaveInRounds(Savers, C.Rounds, Tag);
         for (Saver& S : Savers) {
             S.Program->Write("s");
             EXPECT_EQ(S.Program->Wait(), 0u) << Tag;
         }
-        EXPECT_EQ(Failed, 0) << Tag << ": failed saves out of " << C.Programs * C.Rounds;
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Tag;
     }
 }
 
@@ -143,31 +111,11 @@ TEST_F(SettingsFolder, ProgramsSavingAtOnceAllSucceedOneWholeListAtATime) {
 // program that never lets go, the save gives up at the bound, and the former
 // file is as it was. The temporary file is removed either way.
 TEST_F(SettingsFolder, ASaveWaitsForAReaderHoldingTheFileUpToTheBound) {
-    const model::Lines Former = {"Left=1", "Top=2"}, Newer = {"header", "Left=10"};
-    const struct {
-        const char* Name;
-        const wchar_t* HoldMs;  // 0: never let go
-        bool Saved;
-    } Cases[] = {
-        {"held for a second", L"1000", true},
-        {"held by a program that never lets go", L"0", false},
-    };
-    for (const auto& C : Cases) {
-        Dir.Write("tool.ini", model::WriteLines(Former));
-        Fill(Newer);
-        Process Reader(Helper, L"hold \"" + ToFsPath(Path).wstring() + L"\" " + C.HoldMs);
-        ASSERT_EQ(Reader.Read(1), "r") << C.Name;
-
-        auto Save = std::async(std::launch::async, [&] { return Outcome([&] { P.Save(); }); });
-        // Far beyond the bound: a save still waiting then would wait on without end.
-        if (Save.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-            Reader.Kill();
-            ADD_FAILURE() << C.Name << ": the save waited on without end";
-        }
-        EXPECT_EQ(Save.get(), C.Saved ? model::Ok() : model::CannotCreate(Path)) << C.Name;
-        EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(C.Saved ? Newer : Former)) << C.Name;
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
-    }
+    SaveWhileHeld([&](unsigned HoldMs) {
+        auto Reader = std::make_unique<Process>(
+            Helper, L"hold \"" + ToFsPath(Path).wstring() + L"\" " + std::to_wstring(HoldMs));
+        return Reader->Read(1) == "r" ? std::move(Reader) : std::unique_ptr<Process>();
+    });
 }
 
 // 設定テスト\ツール.exe keeps its settings in 設定テスト\ツール.ini.

@@ -4,45 +4,14 @@
 // were, and raise the error it promises, word for word.
 #include <filesystem>
 
-#include "HeldFileWait.h"
-#include "InPlaceFiles.h"
-#include "Reliability.h"
-#include "WindowsCalls.h"
+#include "DiskErrors.h"
+#include "Faults.h"
+#include "InPlaceOrder.h"
 
 namespace {
 
 using namespace reliability;
 namespace fs = std::filesystem;
-
-const model::Lines Former = {"Left=1", "Top=2"};
-const model::Lines Newer = {"header", "Left=10", "Top=20", "Width=300"};
-
-// Replaces some of the host's calls for one test; the real ones come back
-// after it. The pause between attempts only counts.
-class Faults {
-public:
-    Faults() {
-        Calls = 0;
-        Pauses = 0;
-        Waited = 0;
-        SystemCalls().Pause = [](DWORD Milliseconds) {
-            ++Pauses;
-            Waited += Milliseconds;
-        };
-    }
-    ~Faults() { SystemCalls() = WindowsCalls::Real(); }
-    WindowsCalls& Use() { return SystemCalls(); }
-    static inline int Calls = 0;    // how often the replaced call ran
-    static inline int Pauses = 0;   // how often the host waited to try again
-    static inline long Waited = 0;  // for how many milliseconds in all
-
-    // Whether the host waited as a case expects: Pauses tries after the first,
-    // or WholeBound: as many as add up to the bound.
-    static constexpr int WholeBound = -1;
-    static bool WaitedAsExpected(int Expected) {
-        return Expected == WholeBound ? Waited == HeldFileWait::Bound.count() : Pauses == Expected;
-    }
-};
 
 BOOL Failing(DWORD Error) {
     ::SetLastError(Error);
@@ -139,33 +108,26 @@ BOOL ReadFailsHalfWay(HANDLE F, void* Buffer, DWORD, DWORD* Done) {
     return Faults::Calls++ == 0 ? Real.Read(F, Buffer, 3, Done) : Failing(ERROR_IO_DEVICE);
 }
 
-// A failing disk: each of the save's calls fails with DiskError, the error the disk gives. A
+// A failing disk: each of the save's calls fails with DiskFailsWith, the error the disk gives. A
 // write fails once writing has begun (its first call writes half); a close fails after closing.
-DWORD DiskError = 0;
+DWORD DiskFailsWith = 0;
 int FailedFlushes = 0;
 BOOL WriteHalfThenDiskFails(HANDLE F, const void* Buffer, DWORD Size, DWORD* Done) {
-    return Faults::Calls++ == 0 ? Real.Write(F, Buffer, Size / 2, Done) : Failing(DiskError);
+    return Faults::Calls++ == 0 ? Real.Write(F, Buffer, Size / 2, Done) : Failing(DiskFailsWith);
 }
 BOOL FlushDiskFails(HANDLE) {
     ++FailedFlushes;
-    return Failing(DiskError);
+    return Failing(DiskFailsWith);
 }
 BOOL RenameDiskFails(HANDLE, const wchar_t*) {
-    return Failing(DiskError);
+    return Failing(DiskFailsWith);
 }
 BOOL CloseDiskFails(HANDLE F) {
     Real.Close(F);
-    return Failing(DiskError);
+    return Failing(DiskFailsWith);
 }
 
-class WindowsFaultTest : public SettingsFolder {
-protected:
-    void SetUp() override {
-        SettingsFolder::SetUp();
-        Dir.Write("tool.ini", model::WriteLines(Former));
-        Fill(Newer);
-    }
-};
+class WindowsFaultTest : public FaultFolder {};
 
 TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
     struct Case {
@@ -216,18 +178,9 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
     };
     for (const Case& C : Cases) {
         Dir.Write("tool.ini", model::WriteLines(Former));
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Save(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
-            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
-        EXPECT_EQ(Dir.Read("tool.ini"),
-                  model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
-            << C.Name;
+        EXPECT_EQ(SaveWith(C.Install), C.Expected) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses)) << C.Name;
+        EXPECT_EQ(Dir.Read("tool.ini"), AfterSave(C.Expected)) << C.Name;
         EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
     }
@@ -240,17 +193,6 @@ TEST_F(WindowsFaultTest, SaveFailuresLeaveTheFormerFile) {
 // temporary file after a failure still removes it). A flush that failed is never tried again:
 // the save fails at once, and the next save writes a new temporary file.
 TEST_F(WindowsFaultTest, FailingDisks) {
-    const struct {
-        const char* Name;
-        DWORD Code;
-    } Errors[] = {
-        {"ERROR_DISK_FULL", ERROR_DISK_FULL},
-        {"ERROR_HANDLE_DISK_FULL", ERROR_HANDLE_DISK_FULL},
-        {"ERROR_CRC", ERROR_CRC},
-        {"ERROR_IO_DEVICE", ERROR_IO_DEVICE},
-        {"ERROR_NOT_ENOUGH_QUOTA", ERROR_NOT_ENOUGH_QUOTA},
-        {"ERROR_WRITE_PROTECT", ERROR_WRITE_PROTECT},
-    };
     const struct {
         const char* Call;
         void (*Install)(WindowsCalls&);
@@ -270,24 +212,16 @@ TEST_F(WindowsFaultTest, FailingDisks) {
          },
          model::WriteFailed()},
     };
-    for (const auto& E : Errors) {
+    for (const DiskError& E : DiskErrors) {
         for (const auto& C : Calls) {
             const std::string Input = std::string(C.Call) + " fails with " + E.Name;
             Dir.Write("tool.ini", model::WriteLines(Former));
-            DiskError = E.Code;
+            DiskFailsWith = E.Code;
             FailedFlushes = 0;
-            model::Outcome Got;
-            {
-                Faults F;
-                C.Install(F.Use());
-                Got = Outcome([&] { P.Save(); });
-            }
-            EXPECT_EQ(Got, C.Expected) << Input;
+            EXPECT_EQ(SaveWith(C.Install), C.Expected) << Input;
             EXPECT_EQ(Faults::Pauses, 0) << Input;
             EXPECT_LE(FailedFlushes, 1) << Input << ": a failed flush was tried again";
-            EXPECT_EQ(Dir.Read("tool.ini"),
-                      model::WriteLines(C.Expected.Error.empty() ? Newer : Former))
-                << Input;
+            EXPECT_EQ(Dir.Read("tool.ini"), AfterSave(C.Expected)) << Input;
             EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << Input;
             EXPECT_EQ(LinesOf(P), Newer) << Input;
         }
@@ -336,15 +270,8 @@ TEST_F(WindowsFaultTest, LoadFailuresKeepTheLines) {
     };
     for (const Case& C : Cases) {
         Fill(Newer);
-        model::Outcome Got;
-        {
-            Faults F;
-            C.Install(F.Use());
-            Got = Outcome([&] { P.Load(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
-        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses))
-            << C.Name << ": " << Faults::Pauses << " pauses, " << Faults::Waited << " ms";
+        EXPECT_EQ(LoadWith(C.Install), C.Expected) << C.Name;
+        EXPECT_TRUE(Faults::WaitedAsExpected(C.Pauses)) << C.Name;
         EXPECT_EQ(LinesOf(P), Newer) << C.Name;
         EXPECT_EQ(Dir.Read("tool.ini"), model::WriteLines(Former)) << C.Name;
     }
@@ -388,85 +315,32 @@ TEST_F(WindowsFaultTest, WritingInPlaceWhereTheFolderTakesNoNewFile) {
     EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"});
 }
 
-// Writing in place in the same order as on Linux: the file is never emptied, a longer file gets
-// its size before its bytes, a shorter one its bytes and a zero byte before its size, and a file
-// of many pieces is written over from its start with its size set last. Each step made to fail
-// leaves a file that loads as one whole list, exactly these bytes; each save that succeeds
-// leaves the new bytes exactly.
-TEST_F(WindowsFaultTest, WritingInPlaceEveryStepLeavesAFileThatLoadsWhole) {
-    const InPlaceFiles Files;
-    const model::Lines &Long = Files.Long, &Short = Files.Short, &Same = Files.Same;
-    const model::Lines &Large = Files.Large, &Larger = Files.Larger;
-    const std::string& Marked = Files.Marked;
-    struct Case {
-        const char* Name;
-        const model::Lines& Former;
-        const model::Lines& Newer;
-        void (*Install)(WindowsCalls&);
-        model::Outcome Expected;
-        std::string After;    // the file's bytes afterwards
-        model::Lines Loaded;  // what a load then gives
-    };
-    const auto Bytes = &InPlaceFiles::Bytes;
-    const Case Cases[] = {
-        {"longer", Short, Long, nullptr, model::Ok(), Bytes(Long), Long},
-        {"shorter", Long, Short, nullptr, model::Ok(), Bytes(Short), Short},
-        {"same size", Short, Same, nullptr, model::Ok(), Bytes(Same), Same},
-        {"its size cannot be read", Short, Long, [](WindowsCalls& C) { C.Size = SizeFails; },
-         model::CannotCreate(Path), Bytes(Short), Short},
-        {"longer, its new size cannot be set", Short, Long,
-         [](WindowsCalls& C) { C.SetEnd = SetEndFails; }, model::CannotCreate(Path), Bytes(Short),
-         Short},
-        {"longer, the flush of its new size fails: the former size is set back", Short, Long,
-         [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Bytes(Short), Short},
-        {"longer, its bytes cannot be written: the former size is set back", Short, Long,
-         [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; }, model::WriteFailed(), Bytes(Short),
-         Short},
-        {"shorter, its bytes cannot be written", Long, Short,
-         [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; }, model::WriteFailed(), Bytes(Long),
-         Long},
-        {"shorter, the flush before its size fails: it reads up to the zero byte", Long, Short,
-         [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Marked, Short},
-        {"shorter, its size cannot be set: it reads up to the zero byte", Long, Short,
-         [](WindowsCalls& C) { C.SetEnd = SetEndFails; }, model::WriteFailed(), Marked, Short},
-        {"shorter, the pointer cannot be moved to its size: it reads up to the zero byte", Long,
-         Short, [](WindowsCalls& C) { C.Seek = SeekFails; }, model::WriteFailed(), Marked, Short},
-        {"same size, the flush fails: its bytes are written", Short, Same,
-         [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Bytes(Same), Same},
-        {"many pieces over a larger file", Larger, Large, nullptr, model::Ok(), Bytes(Large),
-         Large},
-        {"many pieces over a smaller file", Short, Larger, nullptr, model::Ok(), Bytes(Larger),
-         Larger},
-        {"many pieces over a larger file, its size cannot be set",
-         Larger,
-         Large,
-         [](WindowsCalls& C) { C.SetEnd = SetEndFails; },
-         model::WriteFailed(),
-         Bytes(Large) + Bytes(Larger).substr(Bytes(Large).size()),
-         {}},
-    };
-    for (const Case& C : Cases) {
-        Dir.Write("tool.ini", Bytes(C.Former));
-        Fill(C.Newer);
-        model::Outcome Got;
-        {
-            Faults F;
-            F.Use().Create = CreateTempDenied;
-            if (C.Install) C.Install(F.Use());
-            Got = Outcome([&] { P.Save(); });
-        }
-        EXPECT_EQ(Got, C.Expected) << C.Name;
-        const std::string After = Dir.Read("tool.ini");
-        EXPECT_TRUE(After == C.After)
-            << C.Name << ": " << After.size() << " bytes, expected " << C.After.size();
-        EXPECT_EQ(Entries(Dir.Path()), std::vector<std::string>{"tool.ini"}) << C.Name;
-        if (C.Loaded.empty()) continue;  // a mixture: what writing in place cannot avoid
-        TParameter Q(nullptr);
-        Q.SetDir(Dir.Path());
-        Q.SetFileName("tool.ini");
-        Q.Load();
-        EXPECT_TRUE(LinesOf(Q) == C.Loaded) << C.Name;
-    }
+// Writing in place in the same order as on Linux (the table: InPlaceOrder.h), and the steps only
+// Windows has: the size read before it is set, the flush of a longer file's new size, the pointer
+// moved to a shorter file's size, and a file of the same size flushed.
+class WindowsInPlaceOrderTest : public InPlaceOrder {};
+
+TEST_F(WindowsInPlaceOrderTest, EveryStepLeavesAFileThatLoadsWhole) {
+    Check({[](WindowsCalls& C) { C.Create = CreateTempDenied; },
+           [](WindowsCalls& C) { C.Write = WriteFailsAtOnce; },
+           [](WindowsCalls& C) { C.Flush = FlushFails; },
+           [](WindowsCalls& C) { C.SetEnd = SetEndFails; }},
+          {
+              {"its size cannot be read", Short, Long, [](WindowsCalls& C) { C.Size = SizeFails; },
+               model::CannotCreate(Path), Bytes(Short), Short},
+              {"longer, its new size cannot be set", Short, Long,
+               [](WindowsCalls& C) { C.SetEnd = SetEndFails; }, model::CannotCreate(Path),
+               Bytes(Short), Short},
+              {"longer, the flush of its new size fails: the former size is set back", Short, Long,
+               [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Bytes(Short),
+               Short},
+              {"shorter, the pointer cannot be moved to its size: it reads up to the zero byte",
+               Long, Short, [](WindowsCalls& C) { C.Seek = SeekFails; }, model::WriteFailed(),
+               Marked, Short},
+              {"same size, the flush fails: its bytes are written", Short, Same,
+               [](WindowsCalls& C) { C.Flush = FlushFails; }, model::WriteFailed(), Bytes(Same),
+               Same},
+          });
 }
 
 // Real attributes, no injected calls: a read-only file is refused and kept;

@@ -66,9 +66,10 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     PropertiesChanged();
     settleTimer_.setInterval(SettleTimings.Interval);
     QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
-    normalTimer_.setSingleShot(true);
-    normalTimer_.setInterval(SettleTimings.NormalTime);
-    QObject::connect(&normalTimer_, &QTimer::timeout, this, [this] { KeepNormalFrame(); });
+    lifeTimer_.setSingleShot(true);
+    lifeTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&lifeTimer_, &QTimer::timeout, this,
+                     [this] { Life(TWindowEventKind::Woken); });
     form_.Attach(this);
 }
 
@@ -177,7 +178,6 @@ TWindowState TFormWindow::ShownWindowState() {
 }
 
 void TFormWindow::SetShownWindowState(TWindowState State) {
-    settle_.StateSet();
     switch (State) {
         case wsNormal:
             setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -207,20 +207,39 @@ std::vector<TMonitor> TFormWindow::Monitors() const {
     return List;
 }
 
-void TFormWindow::KeepNormalFrame() {
-    if (!placement_.Shown() || WindowState() != wsNormal) return;
-    if (auto M = Measure(); M && M->Framed && M->Normal)
-        placement_.SetNormalBounds(settle_.Frame().Frame(M->Client));
+std::chrono::milliseconds TFormWindow::SinceMapped() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mappedAt_);
+}
+
+// The state and, once framed in the normal state, the frame: measured only
+// when the placement asks (a woken moment), as each measure asks the server.
+void TFormWindow::Life(TWindowEventKind Kind) {
+    if (!placement_.Shown()) return;
+    TWindowEvent Event{SinceMapped(), Kind, ShownWindowState(), std::nullopt, false};
+    if (Kind == TWindowEventKind::Woken) {
+        if (auto M = Measure(); M && M->Framed && M->Normal && Event.State == wsNormal)
+            Event.Frame = settle_.Frame().Frame(M->Client);
+        else if (M && !M->Normal)
+            Event.State = wsMaximized;  // as the window manager has it, ahead of Qt
+    }
+    const TWindowStep Step = placement_.On(Event);
+    if (Step.PutBack) SetShownFrameBounds(*Step.PutBack);
+    if (Step.Maximize) {
+        settle_.MaximizeAsked();
+        Maximize();
+    }
+    if (Step.WakeAt)
+        lifeTimer_.start(std::max(std::chrono::milliseconds(0), *Step.WakeAt - Event.At));
 }
 
 void TFormWindow::moveEvent(QMoveEvent* Event) {
     QWidget::moveEvent(Event);
-    normalTimer_.start();
+    Life(TWindowEventKind::Changed);
 }
 
 void TFormWindow::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
-    normalTimer_.start();
+    Life(TWindowEventKind::Changed);
 }
 
 void TFormWindow::ShowFirstTime() {
@@ -233,8 +252,9 @@ void TFormWindow::ShowFirstTime() {
     const TShowPlan Plan =
         ShowForm(StandardDpi * scale_, MinFrameWidth(E), MinFrameHeight(E), Monitors(), System);
     LimitSize(E);
-    Configure(settle_.Frame().Place(Plan.Frame, E));
     mappedAt_ = Clock::now();
+    Configure(settle_.Frame().Place(Plan.Frame, E));
+    Life(TWindowEventKind::Mapped);
     switch (Plan.MapAs) {
         case wsNormal:
             show();
@@ -279,14 +299,9 @@ void TFormWindow::StopSettling() {
 
 void TFormWindow::Settle() {
     if (!settle_.Active()) return;
-    const auto Elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mappedAt_);
-    const TSettleStep Step = settle_.Look(Measure(), Elapsed);
+    const TSettleStep Step = settle_.Look(Measure(), SinceMapped());
     if (Step.Configure) Configure(*Step.Configure);
-    if (Step.Maximize) {
-        placement_.StateSet();
-        Maximize();
-    }
+    if (Step.Placed) Life(TWindowEventKind::Placed);
     if (Step.Done) StopSettling();
 }
 

@@ -50,11 +50,9 @@ private:
     std::optional<TLook> Measure();
     // The screens as monitors, in the bounds' pixels.
     std::vector<TMonitor> Monitors() const;
-    // The frame, once the window has stayed in the normal state for a moment,
-    // becomes the bounds a minimized window returns to. (A window manager may
-    // move the frame as it minimizes the window, before it marks the window
-    // hidden.)
-    void KeepNormalFrame();
+    // An event of the window's life for the placement, and what it asks.
+    void Life(TWindowEventKind Kind);
+    std::chrono::milliseconds SinceMapped() const;
     void Configure(const TBounds& Client);
     void LimitSize(const TMargins& Margins);
     // One look at the window while the window manager settles it.
@@ -70,7 +68,7 @@ private:
     double scale_ = 1;  // X server pixels per Qt pixel
     TSettlePolicy settle_;
     QTimer settleTimer_;
-    QTimer normalTimer_;
+    QTimer lifeTimer_;  // the moment the placement asked to be woken at
     bool lookPending_ = false;
     std::chrono::steady_clock::time_point mappedAt_;
 };

@@ -12,7 +12,15 @@
 
 std::ostream& operator<<(std::ostream& Out, const TBounds& B);
 
-static std::ostream& operator<<(std::ostream& Out, const TFrameLimits& L) {
+std::ostream& operator<<(std::ostream& Out, const TWindowStep& S) {
+    Out << "{";
+    if (S.PutBack) Out << "put back at " << *S.PutBack << " ";
+    if (S.Maximize) Out << "maximize ";
+    if (S.WakeAt) Out << "wake at " << S.WakeAt->count() << " ms";
+    return Out << "}";
+}
+
+std::ostream& operator<<(std::ostream& Out, const TFrameLimits& L) {
     return Out << "{" << L.MinWidth << ", " << L.MinHeight << ", " << L.MaxWidth << ", "
                << L.MaxHeight << "}";
 }
@@ -23,6 +31,11 @@ const TBounds Stored{300, 200, 500, 400};
 const TMonitor Screen{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}};
 // The smallest frame a window system allows, and no largest.
 const TFrameLimits Floor{136, 39};
+
+// The window manager's word that the window is placed, the window in State.
+TWindowEvent Word(TWindowState State) {
+    return {{}, TWindowEventKind::Placed, State, std::nullopt, false};
+}
 
 TEST(FormPlacement, IsShownSoThatTheWindowCanBeRestoredToItsFrame) {
     struct Case {
@@ -73,15 +86,163 @@ TEST(FormPlacement, MaximizesAWindowMappedNormalOnceItIsPlaced) {
     };
     for (const Case& C : Cases) {
         TFormPlacement P(Stored, C.Held);
-        EXPECT_FALSE(P.MaximizeDue(wsNormal)) << C.What << ": before the show";
+        EXPECT_FALSE(P.On(Word(wsNormal)).Maximize) << C.What << ": before the show";
         P.Show(Floor, {&Screen, 1}, WindowSystem("wine"));
         for (size_t I = 0; I < C.Words.size(); ++I)
-            EXPECT_EQ(P.MaximizeDue(C.Words[I]), C.Due[I]) << C.What << ", word " << I;
+            EXPECT_EQ(P.On(Word(C.Words[I])).Maximize, C.Due[I]) << C.What << ", word " << I;
     }
     // Where the window is mapped maximized there is nothing to wait for.
     TFormPlacement OnWindows(Stored, wsMaximized);
     OnWindows.Show(Floor, {&Screen, 1}, WindowSystem("Windows"));
-    EXPECT_FALSE(OnWindows.MaximizeDue(wsNormal));
+    EXPECT_FALSE(OnWindows.On(Word(wsNormal)).Maximize);
+}
+
+// The window's life as each window system told it, recorded from the
+// program: a row per desktop, with the version it was recorded on (a row
+// goes when its quirk has), and way of starting. Each event as the backend
+// turned it in, with what the placement asked of it; at the end, whether a
+// close would still read the stored maximized state, and the bounds a
+// maximized or minimized window returns to.
+TEST(FormPlacement, LivesEachRecordedLife) {
+    using K = TWindowEventKind;
+    using std::chrono::milliseconds;
+    struct Event {
+        int At;
+        K Kind;
+        TWindowState State;
+        std::optional<TBounds> Frame;
+        TWindowStep Asked;
+    };
+    struct Row {
+        const char* Recorded;
+        const char* System;
+        TBounds Frame;
+        TWindowState Held;
+        std::vector<Event> Events;
+        bool StillPending;
+        TBounds Normal;
+    };
+    const TWindowStep Nothing{};
+    const TWindowStep Maximize{std::nullopt, true, std::nullopt};
+    const auto Wake = [](int At) { return TWindowStep{std::nullopt, false, milliseconds(At)}; };
+    const TBounds Maximized{120, 90, 520, 410};
+    const TBounds Designed{193, 126, 465, 350};
+    const Row Rows[] = {
+        // X11, through Qt: the word is the settle's look at a frame where it
+        // was asked to be (SettlePolicyTest has the looks). The frame is
+        // measured only when woken. Each stored maximized, restored by the
+        // user, moved, and maximized again.
+        {"openbox 3.6.1",
+         "X11",
+         Stored,
+         wsMaximized,
+         {{0, K::Mapped, wsNormal, {}, Wake(500)},
+          {1, K::Changed, wsNormal, {}, Nothing},  // still to be maximized
+          {73, K::Placed, wsNormal, {}, Maximize},
+          {96, K::Changed, wsMaximized, {}, Nothing},
+          {392, K::Changed, wsNormal, {}, Wake(692)},
+          {408, K::Changed, wsNormal, {}, Wake(708)},
+          {436, K::Changed, wsNormal, {}, Wake(736)},
+          {448, K::Changed, wsNormal, {}, Wake(748)},
+          {749, K::Woken, wsNormal, TBounds{39, 30, 302, 325}, Nothing},
+          {810, K::Changed, wsMaximized, {}, Nothing}},
+         false,
+         {39, 30, 302, 325}},
+        // On a busy machine the word came after the wait.
+        {"KWin 5.27.5, a busy machine",
+         "X11",
+         Stored,
+         wsMaximized,
+         {{0, K::Mapped, wsNormal, {}, Wake(500)},
+          {0, K::Changed, wsNormal, {}, Nothing},
+          {501, K::Woken, wsNormal, {}, Maximize},
+          {845, K::Changed, wsMaximized, {}, Nothing},
+          {1050, K::Placed, wsMaximized, {}, Nothing},
+          {1335, K::Changed, wsNormal, {}, Wake(1635)},
+          {1346, K::Changed, wsNormal, {}, Wake(1646)},
+          {1647, K::Woken, wsNormal, Stored, Nothing}},
+         false,
+         Stored},
+        {"mutter 43.8",
+         "X11",
+         Stored,
+         wsMaximized,
+         {{0, K::Mapped, wsNormal, {}, Wake(500)},
+          {447, K::Changed, wsNormal, {}, Nothing},
+          {450, K::Placed, wsNormal, {}, Maximize},
+          {483, K::Changed, wsMaximized, {}, Nothing},
+          {676, K::Woken, wsMaximized, {}, Nothing},  // the wait's end, late
+          {891, K::Changed, wsNormal, {}, Wake(1191)},
+          {895, K::Changed, wsNormal, {}, Wake(1195)},
+          {1197, K::Woken, wsNormal, TBounds{40, 13, 300, 337}, Nothing},
+          {1567, K::Changed, wsMaximized, {}, Nothing}},
+         false,
+         {40, 13, 300, 337}},
+        // Wine 8.0 through Win32: the word is the window manager's first
+        // offer of the focus (WM_MOUSEACTIVATE); every change comes with the
+        // frame and is kept at once.
+        {"wine 8.0 and openbox 3.6.1, stored maximized",
+         "wine",
+         Maximized,
+         wsMaximized,
+         {{8, K::Changed, wsNormal, Maximized, Nothing},
+          {47, K::Changed, wsNormal, Maximized, Nothing},
+          {49, K::Mapped, wsNormal, {}, Wake(2049)},
+          {294, K::Placed, wsNormal, Maximized, Maximize},
+          {474, K::Changed, wsMaximized, {}, Nothing},
+          {2049, K::Woken, wsMaximized, {}, Nothing}},
+         false,
+         Maximized},
+        {"wine 8.0 with no window manager, stored maximized, closed once shown",
+         "wine",
+         Maximized,
+         wsMaximized,
+         {{5, K::Changed, wsNormal, Maximized, Nothing},
+          {60, K::Changed, wsNormal, Maximized, Nothing},
+          {60, K::Mapped, wsNormal, {}, Wake(2060)}},
+         true,
+         Maximized},
+        {"wine 8.0 and openbox 3.6.1, first run, moved by the user",
+         "wine",
+         Designed,
+         wsNormal,
+         {{30, K::Changed, wsNormal, Designed, Nothing},
+          {31, K::Mapped, wsNormal, {}, Nothing},
+          {114, K::Placed, wsNormal, Designed, Nothing},
+          {1577, K::Changed, wsNormal, TBounds{297, 199, 563, 471}, Nothing}},
+         false,
+         {297, 199, 563, 471}},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Recorded);
+        TFormPlacement P(R.Frame, R.Held);
+        P.Show(Floor, {&Screen, 1}, WindowSystem(R.System));
+        for (const Event& E : R.Events)
+            EXPECT_EQ(P.On({milliseconds(E.At), E.Kind, E.State, E.Frame, false}), E.Asked)
+                << "at " << E.At;
+        EXPECT_EQ(P.MaximizePending(), R.StillPending);
+        EXPECT_EQ(P.NormalBounds(), R.Normal);
+    }
+}
+
+// A frame is kept only once it has stayed: openbox slides the frame towards
+// the panel as it minimizes the window, before it marks the window hidden,
+// and a minimized window returns to where it was before the slide.
+TEST(FormPlacement, KeepsANormalFrameOnlyOnceItHasStayed) {
+    using K = TWindowEventKind;
+    using std::chrono::milliseconds;
+    const TBounds Moved{40, 50, 500, 400};
+    const TBounds Sliding{40, 700, 500, 400};
+    TFormPlacement P(Stored, wsNormal);
+    P.Show(Floor, {&Screen, 1}, WindowSystem("X11"));
+    P.On({milliseconds(1000), K::Changed, wsNormal, std::nullopt, false});
+    P.On({milliseconds(1300), K::Woken, wsNormal, Moved, false});
+    EXPECT_EQ(P.NormalBounds(), Moved);
+    EXPECT_EQ(P.On({milliseconds(2000), K::Changed, wsNormal, std::nullopt, false}).WakeAt,
+              milliseconds(2300));
+    P.On({milliseconds(2100), K::Changed, wsMinimized, std::nullopt, false});
+    P.On({milliseconds(2300), K::Woken, wsNormal, Sliding, false});
+    EXPECT_EQ(P.NormalBounds(), Moved) << "the slide was kept";
 }
 
 // The designed size grows with the monitor's density over the form's, by the
@@ -254,7 +415,9 @@ TEST(FormPlacement, ReturnsAMaximizedOrMinimizedWindowToItsNormalBounds) {
         P.Show(Floor, {&Screen, 1}, WindowSystem("wine"));
         for (size_t I = 0; I < R.Changes.size(); ++I) {
             const Change& C = R.Changes[I];
-            EXPECT_EQ(P.Changed(C.Frame, C.State, C.Dragging), C.PutBack) << "change " << I;
+            EXPECT_EQ(P.On({{}, TWindowEventKind::Changed, C.State, C.Frame, C.Dragging}).PutBack,
+                      C.PutBack)
+                << "change " << I;
         }
         EXPECT_EQ(P.NormalBounds(), R.Normal);
     }

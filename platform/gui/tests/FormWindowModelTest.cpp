@@ -90,7 +90,7 @@ TEST_F(FormWindowModel, RunsOnShowWhileTheWindowIsHiddenAndShowsWhatItSet) {
     EXPECT_EQ(Plan, (TShowPlan{{10, 126, 465, 350}, wsNormal, true}));
     // Maximized as soon as it is placed; until then it counts as maximized.
     EXPECT_EQ(Form.WindowState(), wsMaximized);
-    Window.Placement().Changed(Window.Bounds, wsMinimized, false);
+    Window.Placement().On({{}, TWindowEventKind::Changed, wsMinimized, Window.Bounds, false});
     // From here on the window answers: minimized, with the bounds it returns
     // to rather than the icon's; in the normal state, with its own frame.
     EXPECT_EQ(Form.WindowState(), wsMinimized);
@@ -180,11 +180,10 @@ TEST(FormWindowModelClose, CommitsACompositionOnlyWhereAFieldHoldsOne) {
 // A window stored maximized is mapped normal where the window system would
 // forget its normal bounds, and maximized once placed. Until then it counts
 // as maximized, on every backend: a close before the window manager placed
-// it keeps Maximized. Each row is a life as a backend reports it: Win32
-// (wine) through MaximizeDue and Changed, Qt (X11) through StateSet as its
-// settle asks for the maximize.
+// it keeps Maximized. Each row is a life as a backend reports it, the
+// maximize asked for at the word that the window is placed.
 TEST(FormWindowModelClose, AWindowToBeMaximizedOncePlacedCountsAsMaximized) {
-    enum TEvent { Placed, SeenMaximized, SeenMinimized, SeenNormal, SettleMaximizes, FormNormal };
+    enum TEvent { Placed, SeenMaximized, SeenMinimized, SeenNormal, FormNormal };
     struct Case {
         const char* What;
         const char* System;
@@ -203,9 +202,10 @@ TEST(FormWindowModelClose, AWindowToBeMaximizedOncePlacedCountsAsMaximized) {
          wsNormal,
          wsNormal},
         {"minimized by the user before placed", "wine", {SeenMinimized}, wsMinimized, wsMinimized},
-        {"maximized by the settle, then restored by the user",
+        {"placed, maximize asked for, not yet seen", "X11", {Placed}, wsNormal, wsMaximized},
+        {"maximized once placed, then restored by the user",
          "X11",
-         {SettleMaximizes},
+         {Placed, SeenMaximized, SeenNormal},
          wsNormal,
          wsNormal},
         {"the form sets the normal state before placed", "wine", {FormNormal}, wsNormal, wsNormal},
@@ -223,7 +223,8 @@ TEST(FormWindowModelClose, AWindowToBeMaximizedOncePlacedCountsAsMaximized) {
         for (TEvent E : C.Events) {
             switch (E) {
                 case Placed:
-                    Window.Placement().MaximizeDue(wsNormal);
+                    Window.Placement().On(
+                        {{}, TWindowEventKind::Placed, wsNormal, std::nullopt, false});
                     break;
                 case SeenMaximized:
                 case SeenMinimized:
@@ -231,12 +232,9 @@ TEST(FormWindowModelClose, AWindowToBeMaximizedOncePlacedCountsAsMaximized) {
                     const TWindowState S = E == SeenMaximized   ? wsMaximized
                                            : E == SeenMinimized ? wsMinimized
                                                                 : wsNormal;
-                    Window.Placement().Changed(Window.Bounds, S, false);
+                    Window.Placement().On({{}, TWindowEventKind::Changed, S, Window.Bounds, false});
                     break;
                 }
-                case SettleMaximizes:
-                    Window.Placement().StateSet();
-                    break;
                 case FormNormal:
                     Form.SetWindowState(wsNormal);
                     break;

@@ -9,27 +9,19 @@
 #include <memory>
 
 #include "ControlWidgets.h"
+#include "PathPanel.h"
 #include "TextCodec.h"
 #include "korvel/gui/Forms.h"
 
 namespace {
 
-// A path of 300 characters under a folder of Japanese names, in code page 932.
 Text LongPath() {
-    Text Path = "/home/taro/\x83\x5C\x83\x74\x83\x67";  // "ソフト", whose 0x5C closes "ソ"
-    while (Path.size() < 292) Path += "/folder" + std::to_string(Path.size());
-    return Path.substr(0, 292) + "/korvel.ini";  // 3 characters of two bytes: 300 characters
+    return LongPathUnder("/home/taro/", '/', "korvel.ini");
 }
 
-class PanelWidget : public ::testing::Test {
+class PanelWidget : public ::testing::Test, protected TPathPanelForm {
 protected:
     PanelWidget() {
-        TForm::TDefinition D;
-        D.Bounds = {0, 0, 465, 350};
-        form_ = std::make_unique<TForm>(nullptr, D);
-        Panel = new TPanel(
-            form_.get(), TPanel::TDefinition{
-                             .Bounds = {16, 48, 425, 33}, .BevelOuter = bvLowered, .TabOrder = 0});
         Window = std::make_unique<QWidget>();
         Widget = new TPanelWidget(*Panel, Window.get());
         Window->show();  // a hidden widget hears of its resizes only when shown
@@ -39,8 +31,6 @@ protected:
         Window.reset();
     }
 
-    std::unique_ptr<TForm> form_;
-    TPanel* Panel;
     std::unique_ptr<QWidget> Window;
     TPanelWidget* Widget;
 };

@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& Out, const TSettleStep& S) {
         Out << *S.Configure;
     else
         Out << "none";
-    return Out << (S.Maximize ? ", maximize" : "") << (S.Done ? ", done" : "") << "}";
+    return Out << (S.Placed ? ", placed" : "") << (S.Done ? ", done" : "") << "}";
 }
 
 namespace {
@@ -61,8 +61,8 @@ struct Row {
 
 const TSettleStep Nothing{};
 const TSettleStep Done{std::nullopt, false, true};
-const TSettleStep Maximize{std::nullopt, true, false};
-const TSettleStep MaximizeAndDone{std::nullopt, true, true};
+const TSettleStep Placed{std::nullopt, true, false};
+const TSettleStep PlacedAndDone{std::nullopt, true, true};
 
 TSettleStep Configure(const TBounds& Client) {
     return {Client, false, false};
@@ -73,9 +73,12 @@ void Follow(const Row& R) {
     TSettlePolicy Policy;
     Policy.Frame().Place(R.Intended, R.Announced);
     Policy.Begin(R.MaximizeOnceFramed);
-    EXPECT_EQ(Policy.MaximizePending(), R.MaximizeOnceFramed);
-    for (const Look& L : R.Looks)
-        EXPECT_EQ(Policy.Look(L.Seen, milliseconds(L.At)), L.Expected) << "at " << L.At;
+    for (const Look& L : R.Looks) {
+        const TSettleStep Step = Policy.Look(L.Seen, milliseconds(L.At));
+        EXPECT_EQ(Step, L.Expected) << "at " << L.At;
+        // As the window asks for the maximize at that word.
+        if (Step.Placed) Policy.MaximizeAsked();
+    }
 }
 
 TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
@@ -97,7 +100,7 @@ TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
           {2, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, false, true, true}, Nothing},
           {3, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, false, true, true}, Nothing},
           {4, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, false, true, true}, Nothing},
-          {9, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, true, true}, Maximize},
+          {9, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, true, true}, Placed},
           {9, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, true, false}, Nothing},
           {10, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, true, false}, Nothing},
           {11, TLook{{301, 220, 498, 375}, {1, 20, 1, 5}, true, false, false}, Done}}},
@@ -125,7 +128,7 @@ TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
            Configure({300, 241, 500, 359})},
           {7, TLook{{0, 0, 500, 400}, {0, 41, 0, 0}, true, true, true}, Nothing},
           {7, TLook{{0, 0, 500, 400}, {0, 41, 0, 0}, true, true, true}, Nothing},
-          {9, TLook{{300, 200, 500, 400}, {0, 41, 0, 0}, true, true, true}, MaximizeAndDone}}},
+          {9, TLook{{300, 200, 500, 400}, {0, 41, 0, 0}, true, true, true}, PlacedAndDone}}},
         {"mutter, first run",
          {193, 126, 465, 350},
          {0, 37, 0, 0},
@@ -152,7 +155,7 @@ TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
           {28, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, false, true, true}, Nothing},
           {29, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, false, true, true}, Nothing},
           {35, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, false, true, true}, Nothing},
-          {39, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, true, true, true}, Maximize},
+          {39, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, true, true, true}, Placed},
           {50, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, true, true, false}, Nothing},
           {53, TLook{{300, 237, 500, 363}, {0, 37, 0, 0}, true, true, false}, Nothing},
           {93, TLook{{0, 37, 1280, 987}, {0, 37, 0, 0}, true, false, false}, Done}}},
@@ -167,7 +170,7 @@ TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
          {300, 200, 500, 400},
          {5, 29, 5, 5},
          true,
-         {{6, TLook{{305, 229, 490, 366}, {5, 29, 5, 5}, true, true, true}, Maximize},
+         {{6, TLook{{305, 229, 490, 366}, {5, 29, 5, 5}, true, true, true}, Placed},
           {28, TLook{{0, 24, 1280, 1000}, {0, 24, 0, 0}, true, false, false}, Done}}},
         {"fluxbox, first run",
          {193, 126, 465, 350},
@@ -196,7 +199,7 @@ TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
           {12, TLook{{300, 199, 500, 400}, {1, 20, 1, 4}, false, true, true}, Nothing},
           {15, TLook{{300, 200, 500, 400}, {1, 20, 1, 4}, true, true, true},
            Configure({301, 220, 498, 376})},
-          {35, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, true}, Maximize},
+          {35, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, true}, Placed},
           {35, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, false}, Nothing},
           {37, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, false}, Nothing},
           {39, TLook{{301, 220, 498, 376}, {1, 20, 1, 4}, true, true, false}, Nothing},
@@ -211,7 +214,7 @@ TEST(SettlePolicy, FollowsEachDesktopAsRecorded) {
          {300, 200, 500, 400},
          {5, 24, 5, 5},
          true,
-         {{4, TLook{{305, 224, 490, 371}, {5, 24, 5, 5}, true, true, true}, Maximize},
+         {{4, TLook{{305, 224, 490, 371}, {5, 24, 5, 5}, true, true, true}, Placed},
           {9, TLook{{0, 19, 1280, 979}, {5, 24, 5, 5}, true, false, true}, Done}}},
 
     };
@@ -247,38 +250,43 @@ TEST(SettlePolicy, EndsOnceSettledMovedOrGivenUpOn) {
          Stored,
          Mutter,
          true,
-         {{10, Framed(InMutter, Mutter), Maximize},
+         {{10, Framed(InMutter, Mutter), Placed},
           {30, Framed(Screen, None), Nothing},
           {50, TLook{Screen, None, true, false, false}, Done}}},
-        {"stored maximized under a tiling window manager: maximized after a moment",
+        // The window is maximized once the wait for the word is over (the
+        // placement's PlacedWait), and the word is still told at the end.
+        {"stored maximized under a tiling window manager: never placed as asked",
          Stored,
          Openbox,
          true,
          {{20, Framed(Screen, Openbox), Configure(InOpenbox)},
           {60, Framed(Screen, Openbox), Nothing},
-          {560, Framed(Screen, Openbox), Maximize},
-          {600, TLook{Screen, Openbox, true, false, false}, Done}}},
-        {"no window manager, stored maximized: maximized after a moment, given up later",
+          {560, Framed(Screen, Openbox), Nothing},
+          {600, TLook{Screen, Openbox, true, false, false}, PlacedAndDone}}},
+        {"no window manager, stored maximized: never framed, given up later",
          Stored,
          None,
          true,
          {{0, Unframed(Stored), Nothing},
           {450, Unframed(Stored), Nothing},
-          {550, Unframed(Stored), Maximize},
+          {550, Unframed(Stored), Nothing},
           {9000, std::nullopt, Nothing},
-          {10050, Unframed(Stored), Done}}},
+          {10050, Unframed(Stored), PlacedAndDone}}},
     };
     for (const Row& R : Rows) Follow(R);
 }
 
-TEST(SettlePolicy, AStateTheFormSetsReplacesTheStoredOne) {
-    TSettlePolicy Policy;
-    Policy.Frame().Place(Stored, Openbox);
-    Policy.Begin(true);
-    Policy.StateSet();
-    EXPECT_FALSE(Policy.MaximizePending());
-    EXPECT_EQ(Policy.Look(Framed(InOpenbox, Openbox), milliseconds(20)), Nothing);
-    EXPECT_EQ(Policy.Look(Framed(InOpenbox, Openbox), milliseconds(600)), Nothing);
+// The word is told once, and only where it is wanted.
+TEST(SettlePolicy, TellsThatTheWindowIsPlacedOnceWhereAsked) {
+    for (const bool Wanted : {false, true}) {
+        TSettlePolicy Policy;
+        Policy.Frame().Place(Stored, Openbox);
+        Policy.Begin(Wanted);
+        EXPECT_EQ(Policy.Look(Framed(InOpenbox, Openbox), milliseconds(20)).Placed, Wanted)
+            << Wanted;
+        EXPECT_FALSE(Policy.Look(Framed(InOpenbox, Openbox), milliseconds(30)).Placed) << Wanted;
+        EXPECT_EQ(Policy.Look(Framed(InOpenbox, Openbox), milliseconds(1030)), Done) << Wanted;
+    }
 }
 
 // What the X server told of the window, as recorded, and the look it gives.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ControlWindows.h"
+#include "PathPanel.h"
 // After Win32.h
 #include <commctrl.h>
 
@@ -17,25 +18,16 @@
 
 namespace {
 
-// A path of 300 characters under a folder of Japanese names, in code page 932.
 Text LongPath() {
-    Text Path = "C:\\Users\\taro\\\x83\x5C\x83\x74\x83\x67";  // "ソフト", whose 0x5C closes "ソ"
-    while (Path.size() < 292) Path += "\\Folder" + std::to_string(Path.size());
-    return Path.substr(0, 292) + "\\Korvel.ini";  // 3 characters of two bytes: 300 characters
+    return LongPathUnder("C:\\Users\\taro\\", '\\', "Korvel.ini");
 }
 
-class PanelWindow : public ::testing::Test {
+class PanelWindow : public ::testing::Test, protected TPathPanelForm {
 protected:
     PanelWindow() {
         App.Initialize();  // the panel's window class
         Parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 480, 360, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-        TForm::TDefinition D;
-        D.Bounds = {0, 0, 465, 350};
-        form_ = std::make_unique<TForm>(nullptr, D);
-        Panel = new TPanel(
-            form_.get(), TPanel::TDefinition{
-                             .Bounds = {16, 48, 425, 33}, .BevelOuter = bvLowered, .TabOrder = 0});
         Window = std::make_unique<TPanelWindow>(*Panel, Parent, nullptr);
         ShowWindow(Parent, SW_SHOWNOACTIVATE);
     }
@@ -74,8 +66,6 @@ protected:
 
     TApplication App{0, nullptr};
     HWND Parent;
-    std::unique_ptr<TForm> form_;
-    TPanel* Panel;
     std::unique_ptr<TPanelWindow> Window;
 };
 

@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Guarded.h"
 #include "WideText.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr wchar_t FormClassName[] = L"KorvelForm";
-constexpr UINT_PTR PlacedTimer = 1;
+constexpr UINT_PTR LifeTimer = 1;  // the moment the placement asked to be woken at
 
 struct TMonitorAreas {
     TBounds Monitor;
@@ -169,6 +170,7 @@ void TFormWindow::ShowFirstTime() {
 
     const TShowPlan Plan = ShowForm(GetDpiForWindow(hwnd_), GetSystemMetrics(SM_CXMINTRACK),
                                     GetSystemMetrics(SM_CYMINTRACK), Monitors(), system_);
+    mappedAt_ = GetTickCount64();
     const UINT Command = placement::ShowCommand(Plan.MapAs);
     // A window still at the bounds it was made at needs only showing, which
     // spares a round of position messages. Not when the start asked for
@@ -180,20 +182,9 @@ void TFormWindow::ShowFirstTime() {
         ShowWindow(hwnd_, static_cast<int>(Command));
     else
         SetNormalBounds(Plan.Frame, Command);
-    if (Plan.MaximizeOnceFramed)
-        SetTimer(hwnd_, PlacedTimer, static_cast<UINT>(SettleTimings.PlacedLimit.count()), nullptr);
+    Life(TWindowEventKind::Mapped);
     if (!edits_.empty()) SetFocus(edits_.front()->Handle());
     UpdateWindow(hwnd_);
-}
-
-// At the window manager's word that it has placed the new window (wine
-// passes its WM_TAKE_FOCUS on as WM_MOUSEACTIVATE; later ones are clicks),
-// or once the wait for it is over. Posted, not done at once: the word
-// arrives while wine's X11 driver is still handling its events.
-void TFormWindow::MaximizeOncePlaced() {
-    KillTimer(hwnd_, PlacedTimer);
-    if (placement_.MaximizeDue(ShownWindowState()))
-        PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 }
 
 void TFormWindow::CommitComposition() {
@@ -201,16 +192,22 @@ void TFormWindow::CommitComposition() {
         if (E->Input().Composing()) E->CompleteComposition();
 }
 
-// The bounds a maximized or minimized window returns to are kept in the
-// placement model as well as in the window placement: a window manager that
-// maximizes a window itself (wine's X11 driver) may forget them.
-void TFormWindow::KeepNormalBounds() {
-    const TWindowState State = ShownWindowState();
+// The state and, in the normal state, the frame go with every event. A
+// maximize is posted, not done at once: the word that the window is placed
+// arrives while wine's X11 driver is still handling its events.
+void TFormWindow::Life(TWindowEventKind Kind) {
+    const auto At = std::chrono::milliseconds(GetTickCount64() - mappedAt_);
+    TWindowEvent Event{At, Kind, ShownWindowState(), std::nullopt, inSizeMove_};
     RECT R{};
-    if (State == wsNormal && !GetWindowRect(hwnd_, &R)) return;
-    if (auto Back = placement_.Changed(placement::FromRect(R), State, inSizeMove_))
+    if (Event.State == wsNormal && GetWindowRect(hwnd_, &R)) Event.Frame = placement::FromRect(R);
+    const TWindowStep Step = placement_.On(Event);
+    if (const auto& Back = Step.PutBack)
         SetWindowPos(hwnd_, nullptr, Back->Left, Back->Top, Back->Width, Back->Height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Step.Maximize) PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    if (Step.WakeAt)
+        SetTimer(hwnd_, LifeTimer,
+                 static_cast<UINT>(std::max<long long>(0, (*Step.WakeAt - At).count())), nullptr);
 }
 
 void TFormWindow::Rescale() {
@@ -233,18 +230,11 @@ LRESULT CALLBACK TFormWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L
 
 LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
     switch (Msg) {
-        case WM_CLOSE:  // the title bar's button, the window menu, Alt+F4
-            if (CloseForm()) DestroyWindow(hwnd_);
-            return 0;
+        case WM_CLOSE:
         case WM_QUERYENDSESSION:
-            return QueryEndSession();
-        case WM_ENDSESSION:  // everything was saved at the question before
-            if (W) DestroyWindow(hwnd_);
-            return 0;
+        case WM_ENDSESSION:
         case WM_DESTROY:
-            WindowGone();
-            if (OnClosed) OnClosed();
-            return 0;
+            return Closing(Msg, W);
         case WM_ACTIVATE:
             Activated(LOWORD(W) != WA_INACTIVE);
             return 0;
@@ -253,14 +243,17 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             inSizeMove_ = Msg == WM_ENTERSIZEMOVE;
             break;
         case WM_WINDOWPOSCHANGED:
-            if (placement_.Shown()) KeepNormalBounds();
+            if (placement_.Shown()) Life(TWindowEventKind::Changed);
             break;
-        case WM_MOUSEACTIVATE:  // wine's word that the window is placed
-            MaximizeOncePlaced();
+        // Wine passes the window manager's first offer of the focus on as
+        // this; later ones are clicks, which the placement no longer waits for.
+        case WM_MOUSEACTIVATE:
+            if (placement_.Shown()) Life(TWindowEventKind::Placed);
             break;
         case WM_TIMER:
-            if (W != PlacedTimer) break;
-            MaximizeOncePlaced();
+            if (W != LifeTimer) break;
+            KillTimer(hwnd_, LifeTimer);
+            Life(TWindowEventKind::Woken);
             return 0;
         case WM_CTLCOLORSTATIC:
             return NoteColours(reinterpret_cast<HWND>(L), reinterpret_cast<HDC>(W));
@@ -270,6 +263,23 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             return DpiChanged(*reinterpret_cast<const RECT*>(L));
     }
     return DefWindowProcW(hwnd_, Msg, W, L);
+}
+
+// The close, the session's end and the window's end; the message's result.
+LRESULT TFormWindow::Closing(UINT Msg, WPARAM W) {
+    switch (Msg) {
+        case WM_CLOSE:  // the title bar's button, the window menu, Alt+F4
+            if (CloseForm()) DestroyWindow(hwnd_);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return QueryEndSession();
+        case WM_ENDSESSION:  // everything was saved at the question before
+            if (W) DestroyWindow(hwnd_);
+            return 0;
+    }
+    WindowGone();  // WM_DESTROY
+    if (OnClosed) OnClosed();
+    return 0;
 }
 
 // Log-off or shut-down: saved now; a failed save holds it up, with the

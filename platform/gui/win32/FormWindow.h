@@ -42,14 +42,15 @@ private:
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
     // The window's messages, each to its handler below.
     LRESULT Handle(UINT Msg, WPARAM W, LPARAM L);
+    LRESULT Closing(UINT Msg, WPARAM W);
     LRESULT QueryEndSession();
     void Activated(bool Active);
     LRESULT NoteColours(HWND Static, HDC Dc);
     LRESULT TrackLimits(MINMAXINFO& Info);
     LRESULT DpiChanged(const RECT& Suggested);
     void Rescale();
-    void KeepNormalBounds();
-    void MaximizeOncePlaced();
+    // An event of the window's life for the placement, and what it asks.
+    void Life(TWindowEventKind Kind);
     WINDOWPLACEMENT Placement() const;
     void SetNormalBounds(const TBounds& Bounds, UINT ShowCommand);
 
@@ -60,4 +61,5 @@ private:
     std::vector<TEditWindow*> edits_;
     HWND focus_ = nullptr;     // the child that had the focus when the window was left
     bool inSizeMove_ = false;  // the user is dragging the frame
+    ULONGLONG mappedAt_ = 0;   // GetTickCount64 at the first show
 };

@@ -5,6 +5,7 @@
 // choice is made here.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 
@@ -23,6 +24,43 @@ struct TShowPlan {
     bool MaximizeOnceFramed = false;
 
     bool operator==(const TShowPlan&) const = default;
+};
+
+// What a backend tells of a shown window's life, At after the window was
+// mapped. The backend turns its own events into these and does what the
+// answer (TWindowStep) asks; every rule of the life is the placement's.
+enum class TWindowEventKind {
+    // The window was mapped as the show plan said.
+    Mapped,
+    // The window manager's word that it has placed the window: its frame
+    // seen where it was asked to be (X11), its offer of the focus (wine).
+    Placed,
+    // A moment a step asked to be woken at (WakeAt) has come.
+    Woken,
+    // The window was moved or sized, or its state changed.
+    Changed,
+};
+
+struct TWindowEvent {
+    std::chrono::milliseconds At{0};
+    TWindowEventKind Kind = TWindowEventKind::Woken;
+    // The window's state now.
+    TWindowState State = wsNormal;
+    // Its frame, in the normal state, where it can be measured now.
+    std::optional<TBounds> Frame;
+    // Changed: the user is dragging the frame.
+    bool Dragging = false;
+};
+
+// What an event asks of the backend, in this order.
+struct TWindowStep {
+    std::optional<TBounds> PutBack;  // put the window's frame back here
+    bool Maximize = false;           // maximize the window now
+    // Send a Woken event at this moment (after the map); a later step's
+    // moment replaces an earlier one's.
+    std::optional<std::chrono::milliseconds> WakeAt;
+
+    bool operator==(const TWindowStep&) const = default;
 };
 
 // The smallest frame for a window system that names none: the minimum
@@ -70,39 +108,44 @@ public:
     // The form set the bounds of a maximized or minimized window.
     void SetNormalBounds(const TBounds& Bounds) { normal_ = Bounds; }
 
-    // The window changed: its state, and its frame when in the normal state;
-    // Dragging while the user drags the frame. A window seen maximized or
-    // minimized has no maximize pending any more. A window back in the normal
-    // state elsewhere than it left it (a window manager that maximizes a
-    // window itself may forget where it was) gives the bounds to put it back
-    // at, unless the user dragged it there; otherwise its frame becomes the
-    // normal bounds.
-    std::optional<TBounds> Changed(const TBounds& Frame, TWindowState State, bool Dragging);
-
-    // A window mapped normal to be maximized once placed (the show plan's
-    // MaximizeOnceFramed) and not yet seen maximized or minimized, nor given
-    // a state by the form: it counts as maximized, so that a close before
-    // the window manager has placed it keeps the state it was shown with.
+    // The shown window's life, one event at a time, under the window system
+    // it was shown for:
+    // - A window mapped normal to be maximized once placed (the show plan's
+    //   MaximizeOnceFramed) is maximized at the first word that it has been
+    //   placed, or once the system's PlacedWait is over; once, and never
+    //   when the user has minimized or maximized it meanwhile, nor when the
+    //   form has set a state. Until then it counts as maximized
+    //   (MaximizePending), so that a close before the window manager has
+    //   placed it keeps the state it was shown with.
+    // - A window back in the normal state elsewhere than it left it is put
+    //   back where the system does that (PutsBackNormalBounds), unless the
+    //   user dragged it there.
+    // - Otherwise a normal frame becomes the bounds a maximized or minimized
+    //   window returns to, once it has stayed the system's NormalTime; a
+    //   state other than normal meanwhile drops it, and so does a maximize
+    //   still pending (the frame is the window manager's guess).
+    TWindowStep On(const TWindowEvent& Event);
     bool MaximizePending() const noexcept { return maximizePending_; }
-    // For a backend that learns by an event that the window manager has
-    // placed the window, or that the wait for it is over: whether to
-    // maximize it now, in state Now. True once, and never for a window the
-    // user has minimized or maximized meanwhile.
-    bool MaximizeDue(TWindowState Now);
     // The window was given a state: the form's own, or the planned maximize
-    // as a backend that decides its moment itself asked for it. No maximize
-    // is pending any more.
+    // as the life asked for it. No maximize is pending any more.
     void StateSet() noexcept { maximizePending_ = false; }
 
     // The window has gone: its last bounds and state are held again.
     void Hidden(const TBounds& Frame, TWindowState State);
 
 private:
+    TWindowStep MaximizeIfDue(TWindowState Now);
+    TWindowStep Changed(const TWindowEvent& Event);
+    TWindowStep Woken(const TWindowEvent& Event);
+
     TBounds bounds_;
     TWindowState state_ = wsNormal;
     bool shown_ = false;
     TBounds normal_;
-    bool leftNormal_ = false;       // maximized or minimized since normal_ was seen
-    bool maximizePending_ = false;  // mapped normal, to be maximized once placed
-    bool maximizeAsked_ = false;    // MaximizeDue has answered
+    bool leftNormal_ = false;                // maximized or minimized since normal_ was seen
+    bool maximizePending_ = false;           // mapped normal, to be maximized once placed
+    bool maximizeAsked_ = false;             // placed, or the wait for it over
+    const TWindowSystem* system_ = nullptr;  // shown under
+    // A normal frame seen, to become normal_ once it has stayed.
+    std::optional<std::chrono::milliseconds> normalSeenAt_;
 };

@@ -1,6 +1,7 @@
 // SettlePolicy: the looks at a window while the window manager frames it,
 // from the map until the frame has settled: when the frame is placed again,
-// when a window shown maximized is maximized, and when looking ends. The
+// when the window manager has placed the window where it was asked to be,
+// and when looking ends. The
 // caller measures, says how long ago the window was mapped and does what a
 // look asks, so the policy runs without a clock or a display.
 #pragma once
@@ -46,8 +47,11 @@ TLook LookAt(const TWindowFacts& Facts, bool Toolkit);
 // What a look asks the caller to do, in this order.
 struct TSettleStep {
     std::optional<TBounds> Configure;  // the client area to ask for
-    bool Maximize = false;             // maximize the window now
-    bool Done = false;                 // stop looking
+    // The frame is where it was asked to be, as the window manager has it:
+    // the word that the window is placed (TWindowEventKind::Placed). Told
+    // once, and at the end of the looks at the latest.
+    bool Placed = false;
+    bool Done = false;  // stop looking
 
     bool operator==(const TSettleStep&) const = default;
 };
@@ -61,28 +65,24 @@ public:
     const TFrameSettling& Frame() const noexcept { return frame_; }
 
     // The window was mapped, with the frame placed through Frame(); from now
-    // on the caller looks. MaximizeOnceFramed as the show plan says.
-    void Begin(bool MaximizeOnceFramed);
+    // on the caller looks. TellPlaced: whether the word that the window is
+    // placed is wanted (a maximize waits for it).
+    void Begin(bool TellPlaced);
     bool Active() const noexcept { return active_; }
 
     // A look (nothing when the window could not be measured), Elapsed after
     // the map.
     TSettleStep Look(const std::optional<TLook>& Seen, std::chrono::milliseconds Elapsed);
 
-    // To be maximized once framed and not yet asked: the window counts as
-    // maximized already.
-    bool MaximizePending() const noexcept { return maximizeOnceFramed_; }
-    // The form set the window's state itself: the stored state is no longer
-    // to be applied.
-    void StateSet() noexcept { maximizeOnceFramed_ = false; }
+    // The window was asked to be maximized: until the window manager shows
+    // it maximized, it is on its way there, not normal.
+    void MaximizeAsked() noexcept { maximizing_ = true; }
 
 private:
-    void MaximizeNow(TSettleStep& Step);
-
     TSettleTimings timings_;
     TFrameSettling frame_;
     bool active_ = false;
-    bool maximizeOnceFramed_ = false;
+    bool tellPlaced_ = false;  // the word is wanted and not yet told
     bool maximizing_ = false;  // asked for, not yet seen
     std::optional<std::chrono::milliseconds> framedAt_;
 };

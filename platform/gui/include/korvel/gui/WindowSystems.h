@@ -31,6 +31,23 @@ struct TWindowSystem {
     // documents them ("workspace coordinates"), rather than to the screen.
     // They differ where a taskbar or panel sits at the top or left.
     bool NormalBoundsInWorkArea = false;
+    // A window mapped normal to be maximized once placed waits at most this
+    // long, from the map, for the word that it has been placed (its frame
+    // seen where it was asked to be on X11, the window manager's offer of the
+    // focus under wine): no window manager, or one that keeps the window
+    // elsewhere, sends none. The offer comes within tens of milliseconds,
+    // some hundreds on a busy machine.
+    std::chrono::milliseconds PlacedWait{0};
+    // A normal frame becomes the one a maximized or minimized window returns
+    // to once it has stayed this long: a window manager may move the frame
+    // as it minimizes the window (openbox's animation), before it marks the
+    // window hidden. Zero where the system reports the state with the move.
+    std::chrono::milliseconds NormalTime{0};
+    // Whether a window back in the normal state elsewhere than it left it is
+    // put back: a window manager that maximizes a window itself may forget
+    // where it was (wine's X11 driver). Elsewhere the window manager keeps
+    // the bounds it learnt, and where it puts the window is its own.
+    bool PutsBackNormalBounds = false;
 };
 
 // The row of Kind; every kind has one.
@@ -52,23 +69,11 @@ struct TSettleTimings {
     std::chrono::milliseconds SettleTime{1000};
     // Given up on this long after the map, for one that never frames it.
     std::chrono::milliseconds FrameLimit{10000};
-    // A window to be maximized waits at most this long for its frame to be
-    // exact (no window manager, or one that keeps it elsewhere).
-    std::chrono::milliseconds MaximizeLimit{500};
-    // The same wait where the frame cannot be seen and only the window
-    // manager's offer of the focus tells that it has placed the window
-    // (wine): the offer comes within tens of milliseconds, some hundreds on a
-    // busy machine.
-    std::chrono::milliseconds PlacedLimit{2000};
     // How long a window manager is given to answer the request for its
     // frame's extents before the map. Those that answer do so within a few
     // tens of milliseconds; a missed answer costs a second placement a moment
     // after the window appears.
     std::chrono::milliseconds AnswerLimit{200};
-    // A frame becomes the one a minimized window returns to once it has
-    // stayed this long: a window manager may move the frame as it minimizes
-    // the window (openbox's animation), before it marks the window hidden.
-    std::chrono::milliseconds NormalTime{300};
 };
 
 inline constexpr TSettleTimings SettleTimings{};
