@@ -96,10 +96,11 @@ public:
     void ScaleSize(double Dpi, int PixelsPerInch) { bounds_ = ScaledBounds(Dpi, PixelsPerInch); }
 
     // The first show: the held frame, brought within Limits and placed
-    // among Monitors within the user's reach (PlaceFrame), in the held state, as System shows a
-    // window so that it can be restored to that frame: a window held maximized is placed at its
-    // normal bounds first, and so maximizes on their monitor. From here on
-    // the window has the bounds and the state.
+    // among Monitors within the user's reach (PlaceFrame), in the held
+    // state, as System shows a window so that it can be restored to that
+    // frame: a window held maximized is placed at its normal bounds first,
+    // and so maximizes on their monitor. From here on the window has the
+    // bounds and the state.
     TShowPlan Show(const TFrameLimits& Limits, std::span<const TMonitor> Monitors,
                    const TWindowSystem& System);
 
