@@ -1,9 +1,8 @@
 #include "korvel/gui/FormPlacement.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "korvel/gui/Placement.h"
+#include "korvel/gui/Scaling.h"
 
 int MinFrameWidth(const TMargins& Margins) {
     return std::max(136, Margins.Left + Margins.Right + 1);
@@ -13,15 +12,25 @@ int MinFrameHeight(const TMargins& Margins) {
     return std::max(39, Margins.Top + Margins.Bottom + 1);
 }
 
-TBounds TFormPlacement::ScaledBounds(double Scale) const {
-    if (Scale <= 0) return bounds_;
-    return {bounds_.Left, bounds_.Top, static_cast<int>(std::lround(bounds_.Width * Scale)),
-            static_cast<int>(std::lround(bounds_.Height * Scale))};
+TFrameLimits FrameLimits(const TSizeConstraints& Constraints, double Dpi, int PixelsPerInch,
+                         int FloorWidth, int FloorHeight) {
+    const auto Scaled = [&](int Length) { return ScaledLength(Length, Dpi, PixelsPerInch); };
+    TFrameLimits L;
+    L.MinWidth = std::max(Scaled(Constraints.MinWidth), FloorWidth);
+    L.MinHeight = std::max(Scaled(Constraints.MinHeight), FloorHeight);
+    if (Constraints.MaxWidth > 0) L.MaxWidth = std::max(Scaled(Constraints.MaxWidth), L.MinWidth);
+    if (Constraints.MaxHeight > 0)
+        L.MaxHeight = std::max(Scaled(Constraints.MaxHeight), L.MinHeight);
+    return L;
 }
 
-TShowPlan TFormPlacement::Show(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
+TBounds TFormPlacement::ScaledBounds(double Dpi, int PixelsPerInch) const {
+    return ScaledSize(bounds_, Dpi, PixelsPerInch);
+}
+
+TShowPlan TFormPlacement::Show(const TFrameLimits& Limits, std::span<const TMonitor> Monitors,
                                const TWindowSystem& System) {
-    TShowPlan Plan{PlaceFrame(bounds_, MinWidth, MinHeight, Monitors), state_, false};
+    TShowPlan Plan{PlaceFrame(bounds_, Limits, Monitors), state_, false};
     if (state_ == wsMaximized && !System.KeepsNormalBoundsOfMaximizedShow) {
         Plan.MapAs = wsNormal;
         Plan.MaximizeOnceFramed = true;

@@ -43,7 +43,7 @@ void TFormWindowModel::AddField(const TFieldInput& Field) {
     fields_.push_back(&Field);
 }
 
-TShowPlan TFormWindowModel::ShowForm(int MinWidth, int MinHeight,
+TShowPlan TFormWindowModel::ShowForm(double Dpi, int FloorWidth, int FloorHeight,
                                      std::span<const TMonitor> Monitors,
                                      const TWindowSystem& System) {
     try {
@@ -51,7 +51,11 @@ TShowPlan TFormWindowModel::ShowForm(int MinWidth, int MinHeight,
     } catch (...) {
         showError_();
     }
-    return placement_.Show(MinWidth, MinHeight, Monitors, System);
+    return placement_.Show(FrameLimitsAt(Dpi, FloorWidth, FloorHeight), Monitors, System);
+}
+
+TFrameLimits TFormWindowModel::FrameLimitsAt(double Dpi, int FloorWidth, int FloorHeight) const {
+    return FrameLimits(form_.Constraints(), Dpi, form_.PixelsPerInch(), FloorWidth, FloorHeight);
 }
 
 bool TFormWindowModel::CloseForm(const std::function<void(const Text& Message)>& Refused) {

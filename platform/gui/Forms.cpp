@@ -9,6 +9,7 @@ TForm::TForm(TComponent* Owner, const TDefinition& Definition) : TComponent(Owne
     font_ = Definition.Font;
     pixelsPerInch_ = Definition.PixelsPerInch;
     textHeight_ = Definition.TextHeight;
+    constraints_ = Definition.Constraints;
 }
 
 TForm::~TForm() = default;
@@ -73,6 +74,11 @@ void TForm::SetColor(TColor Value) {
 
 void TForm::SetFont(const TFont& Value) {
     font_ = Value;
+    Changed();
+}
+
+void TForm::SetConstraints(const TSizeConstraints& Value) {
+    constraints_ = Value;
     Changed();
 }
 

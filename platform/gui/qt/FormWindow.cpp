@@ -15,6 +15,7 @@
 #include "TextCodec.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Captions.h"
+#include "korvel/gui/Scaling.h"
 
 namespace {
 
@@ -55,8 +56,26 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     // while the widgets below are built, and the first show finds the answer.
     x11_ = frameextents::Available();
     if (x11_) extents_ = frameextents::TExtentsRequest(winId());
-    // Each caption right before the control it names, so that screen
-    // readers meet them in that order too.
+    MakeControls();
+    // Bounds are the X server's pixels on X11, as the window manager and the
+    // user see them, whatever Qt's scaling. The designed size is for
+    // PixelsPerInch and grows with the display, as the controls do.
+    if (x11_ && QGuiApplication::primaryScreen())
+        scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
+    placement_.ScaleSize(StandardDpi * scale_, form_.PixelsPerInch());
+    PropertiesChanged();
+    settleTimer_.setInterval(SettleTimings.Interval);
+    QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
+    lifeTimer_.setSingleShot(true);
+    lifeTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&lifeTimer_, &QTimer::timeout, this,
+                     [this] { Life(TWindowEventKind::Woken); });
+    form_.Attach(this);
+}
+
+// Each caption right before the control it names, so that screen readers
+// meet them in that order too.
+void TFormWindow::MakeControls() {
     std::map<const TControl*, QWidget*> WidgetOf;
     for (TControl* C : CreationOrder(form_)) {
         if (auto* L = dynamic_cast<TLabel*>(C))
@@ -74,20 +93,6 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     for (const auto& [Control, Widget] : WidgetOf)
         if (auto* L = dynamic_cast<const TLabel*>(Control); L && WidgetOf.count(L->FocusControl()))
             static_cast<TLabelWidget*>(Widget)->Name(WidgetOf.at(L->FocusControl()));
-    // Bounds are the X server's pixels on X11, as the window manager and the
-    // user see them, whatever Qt's scaling. The designed size is for
-    // PixelsPerInch and grows with the display, as the controls do.
-    if (x11_ && QGuiApplication::primaryScreen())
-        scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
-    placement_.ScaleSize(scale_);
-    PropertiesChanged();
-    settleTimer_.setInterval(SettleTimings.Interval);
-    QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Settle(); });
-    lifeTimer_.setSingleShot(true);
-    lifeTimer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&lifeTimer_, &QTimer::timeout, this,
-                     [this] { Life(TWindowEventKind::Woken); });
-    form_.Attach(this);
 }
 
 TFormWindow::~TFormWindow() {
@@ -103,6 +108,22 @@ void TFormWindow::PropertiesChanged() {
     P.setColor(QPalette::Window, look::ToQColor(form_.Color()));
     setPalette(P);
     setAutoFillBackground(true);
+    LimitSize(settle_.Frame().PlacedWith());
+}
+
+// The form's Constraints while the user sizes the window, as Qt's limits of
+// the client area inside a frame of Margins, in Qt's pixels. The window
+// manager keeps its own floor.
+void TFormWindow::LimitSize(const TMargins& Margins) {
+    const TFrameLimits L = FrameLimitsAt(StandardDpi * scale_, 0, 0);
+    const auto Client = [this](int Frame, int Around) {
+        return std::max(0, Scaled(Frame - Around, 1 / scale_));
+    };
+    setMinimumSize(Client(L.MinWidth, Margins.Left + Margins.Right),
+                   Client(L.MinHeight, Margins.Top + Margins.Bottom));
+    setMaximumSize(
+        L.MaxWidth ? Client(L.MaxWidth, Margins.Left + Margins.Right) : QWIDGETSIZE_MAX,
+        L.MaxHeight ? Client(L.MaxHeight, Margins.Top + Margins.Bottom) : QWIDGETSIZE_MAX);
 }
 
 // The window as it is now, in the X server's pixels on X11; elsewhere in Qt's.
@@ -228,7 +249,9 @@ void TFormWindow::ShowFirstTime() {
     const TMargins E = ToMargins(extents_.Answer().value_or(QMargins()));
     const TWindowSystem& System =
         WindowSystem(x11_ ? TWindowSystemKind::X11 : TWindowSystemKind::Wayland);
-    const TShowPlan Plan = ShowForm(MinFrameWidth(E), MinFrameHeight(E), Monitors(), System);
+    const TShowPlan Plan =
+        ShowForm(StandardDpi * scale_, MinFrameWidth(E), MinFrameHeight(E), Monitors(), System);
+    LimitSize(E);
     mappedAt_ = Clock::now();
     Configure(settle_.Frame().Place(Plan.Frame, E));
     Life(TWindowEventKind::Mapped);

@@ -45,6 +45,8 @@ protected:
     void SetShownWindowState(TWindowState State) override;
 
 private:
+    // A widget for each of the form's controls, each label naming its field.
+    void MakeControls();
     std::optional<TLook> Measure();
     // The screens as monitors, in the bounds' pixels.
     std::vector<TMonitor> Monitors() const;
@@ -52,6 +54,7 @@ private:
     void Life(TWindowEventKind Kind);
     std::chrono::milliseconds SinceMapped() const;
     void Configure(const TBounds& Client);
+    void LimitSize(const TMargins& Margins);
     // One look at the window while the window manager settles it.
     void Settle();
     void StopSettling();

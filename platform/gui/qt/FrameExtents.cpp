@@ -71,6 +71,60 @@ std::optional<QMargins> ExtentsIn(const xcb_get_property_reply_t* Reply) {
     return QMargins(int(V[0]), int(V[2]), int(V[1]), int(V[3]));
 }
 
+// The atoms a measure asks about, interned once.
+struct TMeasureAtoms {
+    xcb_atom_t Extents;
+    xcb_atom_t State;
+    // Any of these, even one of the two maximized states alone (as a window
+    // manager sets them one after the other), is not the normal state.
+    xcb_atom_t NotNormal[4];
+};
+
+const TMeasureAtoms& MeasureAtoms(xcb_connection_t* C) {
+    static const TMeasureAtoms Atoms{
+        Atom(C, AskAtom(C, "_NET_FRAME_EXTENTS")),
+        Atom(C, AskAtom(C, "_NET_WM_STATE")),
+        {Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_VERT")),
+         Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_HORZ")),
+         Atom(C, AskAtom(C, "_NET_WM_STATE_FULLSCREEN")),
+         Atom(C, AskAtom(C, "_NET_WM_STATE_HIDDEN"))},
+    };
+    return Atoms;
+}
+
+// Whether a window's _NET_WM_STATE names a state other than the normal one.
+bool OtherThanNormal(xcb_get_property_reply_t* State, const TMeasureAtoms& Atoms) {
+    if (!State || State->format != 32) return false;
+    auto* Names = static_cast<const xcb_atom_t*>(xcb_get_property_value(State));
+    const int N = xcb_get_property_value_length(State) / 4;
+    for (int I = 0; I < N; ++I)
+        if (std::find(std::begin(Atoms.NotNormal), std::end(Atoms.NotNormal), Names[I]) !=
+            std::end(Atoms.NotNormal))
+            return true;
+    return false;
+}
+
+// The outer bounds of the window manager's frame window, the top-level
+// window that holds W (whose tree is Tree), into M; none where W is itself
+// top-level. False where the server lost a window on the way.
+bool MeasureFrameWindow(xcb_connection_t* C, xcb_window_t W, const xcb_query_tree_reply_t& Tree,
+                        TWindowFacts& M) {
+    xcb_window_t Top = W;
+    for (xcb_window_t Parent = Tree.parent; Parent != Tree.root && Parent != XCB_WINDOW_NONE;) {
+        Top = Parent;
+        auto Up = Owned(xcb_query_tree_reply(C, xcb_query_tree(C, Parent), nullptr));
+        if (!Up) return false;
+        Parent = Up->parent;
+    }
+    if (Top == W) return true;
+    auto Frame = Owned(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
+    if (!Frame) return false;
+    // The frame's outer edge includes its border.
+    M.FrameWindow = TBounds{Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
+                            Frame->height + 2 * Frame->border_width};
+    return true;
+}
+
 }  // namespace
 
 bool Available() {
@@ -81,63 +135,33 @@ std::optional<TWindowFacts> Measure(unsigned long Window) {
     xcb_connection_t* C = QtConnection();
     if (!C) return std::nullopt;
     const auto W = static_cast<xcb_window_t>(Window);
-    static const xcb_atom_t Extents = Atom(C, AskAtom(C, "_NET_FRAME_EXTENTS"));
-    static const xcb_atom_t State = Atom(C, AskAtom(C, "_NET_WM_STATE"));
-    // Any of these, even one of the two maximized states alone (as a window
-    // manager sets them one after the other), is not the normal state.
-    static const xcb_atom_t NotNormal[] = {
-        Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_VERT")),
-        Atom(C, AskAtom(C, "_NET_WM_STATE_MAXIMIZED_HORZ")),
-        Atom(C, AskAtom(C, "_NET_WM_STATE_FULLSCREEN")),
-        Atom(C, AskAtom(C, "_NET_WM_STATE_HIDDEN")),
-    };
+    const TMeasureAtoms& Atoms = MeasureAtoms(C);
 
     // Asked together, answered in one round trip.
     const auto GeometryCookie = xcb_get_geometry(C, W);
     const auto TreeCookie = xcb_query_tree(C, W);
-    const auto ExtentsCookie = xcb_get_property(C, 0, W, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    const auto ExtentsCookie = xcb_get_property(C, 0, W, Atoms.Extents, XCB_ATOM_CARDINAL, 0, 4);
     const auto AttributesCookie = xcb_get_window_attributes(C, W);
-    const auto StateCookie = xcb_get_property(C, 0, W, State, XCB_ATOM_ATOM, 0, 64);
+    const auto StateCookie = xcb_get_property(C, 0, W, Atoms.State, XCB_ATOM_ATOM, 0, 64);
     auto Geometry = Owned(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
     auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
     auto ExtentsReply = Owned(xcb_get_property_reply(C, ExtentsCookie, nullptr));
     auto Attributes = Owned(xcb_get_window_attributes_reply(C, AttributesCookie, nullptr));
     auto StateReply = Owned(xcb_get_property_reply(C, StateCookie, nullptr));
     if (!Geometry || !Tree || !Attributes) return std::nullopt;
-    const xcb_window_t Root = Tree->root;
-    auto Origin = Owned(
-        xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, W, Root, 0, 0), nullptr));
+    auto Origin = Owned(xcb_translate_coordinates_reply(
+        C, xcb_translate_coordinates(C, W, Tree->root, 0, 0), nullptr));
     if (!Origin) return std::nullopt;
     TWindowFacts M;
     M.Client = {Origin->dst_x, Origin->dst_y, Geometry->width, Geometry->height};
     M.Viewable = Attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    if (StateReply && StateReply->format == 32) {
-        auto* Atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(StateReply.get()));
-        const int N = xcb_get_property_value_length(StateReply.get()) / 4;
-        for (int I = 0; I < N; ++I)
-            if (std::find(std::begin(NotNormal), std::end(NotNormal), Atoms[I]) !=
-                std::end(NotNormal))
-                M.OtherThanNormal = true;
-    }
-
+    M.OtherThanNormal = OtherThanNormal(StateReply.get(), Atoms);
     if (auto Published = ExtentsIn(ExtentsReply.get())) {
         M.Published =
             TMargins{Published->left(), Published->top(), Published->right(), Published->bottom()};
         return M;
     }
-    xcb_window_t Top = W;
-    for (xcb_window_t Parent = Tree->parent; Parent != Root && Parent != XCB_WINDOW_NONE;) {
-        Top = Parent;
-        auto Up = Owned(xcb_query_tree_reply(C, xcb_query_tree(C, Parent), nullptr));
-        if (!Up) return std::nullopt;
-        Parent = Up->parent;
-    }
-    if (Top == W) return M;
-    auto Frame = Owned(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
-    if (!Frame) return std::nullopt;
-    // The frame's outer edge includes its border.
-    M.FrameWindow = TBounds{Frame->x, Frame->y, Frame->width + 2 * Frame->border_width,
-                            Frame->height + 2 * Frame->border_width};
+    if (!MeasureFrameWindow(C, W, *Tree, M)) return std::nullopt;
     return M;
 }
 
@@ -201,12 +225,18 @@ void AllowEverySize(unsigned long Window) {
 
 namespace {
 
-// Asks for Window's frame extents on C, Qt's connection, after the requests
-// that made the window, so that the server knows it, and reads the answer:
-// the property is read rather than its change awaited, as the events of Qt's
-// connection are Qt's to handle. Read again every millisecond until it is
-// there or the limit has passed.
-std::optional<QMargins> AskAndRead(xcb_connection_t* C, xcb_window_t W) {
+// What the request for a window's frame extents needs: the root window it
+// is sent to and the atoms it names.
+struct TFrameRequest {
+    xcb_window_t Root;
+    xcb_atom_t Request;
+    xcb_atom_t Extents;
+};
+
+// The request for W's frame extents, where the window manager takes it:
+// nothing where it does not advertise the request, where it never answers
+// (AnswersFrameRequest) or where the server does not know W.
+std::optional<TFrameRequest> FrameRequest(xcb_connection_t* C, xcb_window_t W) {
     // Each step's questions asked together, answered in one round trip.
     const auto TreeCookie = xcb_query_tree(C, W);
     const auto SupportedCookie = AskAtom(C, "_NET_SUPPORTED");
@@ -217,30 +247,36 @@ std::optional<QMargins> AskAndRead(xcb_connection_t* C, xcb_window_t W) {
     const auto Utf8Cookie = AskAtom(C, "UTF8_STRING");
     auto Tree = Owned(xcb_query_tree_reply(C, TreeCookie, nullptr));
     const xcb_atom_t Supported = Atom(C, SupportedCookie);
-    const xcb_atom_t RequestExtents = Atom(C, RequestCookie);
-    const xcb_atom_t Extents = Atom(C, ExtentsCookie);
+    const TFrameRequest Request{Tree ? Tree->root : xcb_window_t{XCB_WINDOW_NONE},
+                                Atom(C, RequestCookie), Atom(C, ExtentsCookie)};
     const xcb_atom_t Check = Atom(C, CheckCookie);
     const xcb_atom_t Name = Atom(C, NameCookie);
     const xcb_atom_t Utf8 = Atom(C, Utf8Cookie);
     if (!Tree) return std::nullopt;  // the window is not on the server
-    const xcb_window_t Root = Tree->root;
-    const auto ListCookie = xcb_get_property(C, 0, Root, Supported, XCB_ATOM_ATOM, 0, 4096);
-    const auto ManagerCookie = xcb_get_property(C, 0, Root, Check, XCB_ATOM_WINDOW, 0, 1);
+    const auto ListCookie = xcb_get_property(C, 0, Request.Root, Supported, XCB_ATOM_ATOM, 0, 4096);
+    const auto ManagerCookie = xcb_get_property(C, 0, Request.Root, Check, XCB_ATOM_WINDOW, 0, 1);
     auto List = Owned(xcb_get_property_reply(C, ListCookie, nullptr));
     auto Manager = Owned(xcb_get_property_reply(C, ManagerCookie, nullptr));
-    if (!Supports(List.get(), RequestExtents)) return std::nullopt;
+    if (!Supports(List.get(), Request.Request)) return std::nullopt;
     if (!AnswersFrameRequest(ManagerName(C, Manager.get(), Name, Utf8))) return std::nullopt;
+    return Request;
+}
 
+void SendFrameRequest(xcb_connection_t* C, xcb_window_t W, const TFrameRequest& Request) {
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
     Message.format = 32;
     Message.window = W;
-    Message.type = RequestExtents;
-    xcb_send_event(C, 0, Root,
+    Message.type = Request.Request;
+    xcb_send_event(C, 0, Request.Root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&Message));
     xcb_flush(C);
+}
 
+// W's frame extents, read every millisecond until they are there or the
+// limit has passed.
+std::optional<QMargins> ReadFrameExtents(xcb_connection_t* C, xcb_window_t W, xcb_atom_t Extents) {
     const auto Deadline = std::chrono::steady_clock::now() + SettleTimings.AnswerLimit;
     for (;;) {
         auto Reply = Owned(xcb_get_property_reply(
@@ -250,6 +286,17 @@ std::optional<QMargins> AskAndRead(xcb_connection_t* C, xcb_window_t W) {
         if (std::chrono::steady_clock::now() >= Deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Asks for Window's frame extents on C, Qt's connection, after the requests
+// that made the window, so that the server knows it, and reads the answer:
+// the property is read rather than its change awaited, as the events of Qt's
+// connection are Qt's to handle.
+std::optional<QMargins> AskAndRead(xcb_connection_t* C, xcb_window_t W) {
+    const std::optional<TFrameRequest> Request = FrameRequest(C, W);
+    if (!Request) return std::nullopt;
+    SendFrameRequest(C, W, *Request);
+    return ReadFrameExtents(C, W, Request->Extents);
 }
 
 }  // namespace

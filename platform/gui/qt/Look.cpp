@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "TextCodec.h"
+#include "korvel/gui/Scaling.h"
 
 namespace look {
 
@@ -19,9 +20,7 @@ void InstallFontSubstitutes() {
 }
 
 int Scaled(int Length, int PixelsPerInch) {
-    if (PixelsPerInch <= 0 || PixelsPerInch == 96) return Length;
-    return static_cast<int>((static_cast<long long>(Length) * 96 + PixelsPerInch / 2) /
-                            PixelsPerInch);
+    return ScaledLength(Length, StandardDpi, PixelsPerInch);
 }
 
 QFont ToQFont(const TFont& Font, int PixelsPerInch) {

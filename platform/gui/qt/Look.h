@@ -21,7 +21,7 @@ QFont ToQFont(const TFont& Font, int PixelsPerInch);
 QColor ToQColor(TColor Color);
 
 // A length designed at PixelsPerInch in Qt's device-independent pixels
-// (96 per inch).
+// (StandardDpi per inch), by the layer's one rule (ScaledLength).
 int Scaled(int Length, int PixelsPerInch);
 
 }  // namespace look

@@ -20,10 +20,17 @@ std::ostream& operator<<(std::ostream& Out, const TWindowStep& S) {
     return Out << "}";
 }
 
+std::ostream& operator<<(std::ostream& Out, const TFrameLimits& L) {
+    return Out << "{" << L.MinWidth << ", " << L.MinHeight << ", " << L.MaxWidth << ", "
+               << L.MaxHeight << "}";
+}
+
 namespace {
 
 const TBounds Stored{300, 200, 500, 400};
 const TMonitor Screen{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}};
+// The smallest frame a window system allows, and no largest.
+const TFrameLimits Floor{136, 39};
 
 // The window manager's word that the window is placed, the window in State.
 TWindowEvent Word(TWindowState State) {
@@ -48,7 +55,7 @@ TEST(FormPlacement, IsShownSoThatTheWindowCanBeRestoredToItsFrame) {
     for (const Case& C : Cases) {
         TFormPlacement P(Stored, C.Held);
         EXPECT_FALSE(P.Shown());
-        EXPECT_EQ(P.Show(136, 39, {&Screen, 1}, WindowSystem(C.System)), C.Plan)
+        EXPECT_EQ(P.Show(Floor, {&Screen, 1}, WindowSystem(C.System)), C.Plan)
             << C.System << " " << C.Held;
         EXPECT_TRUE(P.Shown());
         EXPECT_EQ(P.NormalBounds(), Stored);
@@ -80,13 +87,13 @@ TEST(FormPlacement, MaximizesAWindowMappedNormalOnceItIsPlaced) {
     for (const Case& C : Cases) {
         TFormPlacement P(Stored, C.Held);
         EXPECT_FALSE(P.On(Word(wsNormal)).Maximize) << C.What << ": before the show";
-        P.Show(136, 39, {&Screen, 1}, WindowSystem("wine"));
+        P.Show(Floor, {&Screen, 1}, WindowSystem("wine"));
         for (size_t I = 0; I < C.Words.size(); ++I)
             EXPECT_EQ(P.On(Word(C.Words[I])).Maximize, C.Due[I]) << C.What << ", word " << I;
     }
     // Where the window is mapped maximized there is nothing to wait for.
     TFormPlacement OnWindows(Stored, wsMaximized);
-    OnWindows.Show(136, 39, {&Screen, 1}, WindowSystem("Windows"));
+    OnWindows.Show(Floor, {&Screen, 1}, WindowSystem("Windows"));
     EXPECT_FALSE(OnWindows.On(Word(wsNormal)).Maximize);
 }
 
@@ -209,7 +216,7 @@ TEST(FormPlacement, LivesEachRecordedLife) {
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Recorded);
         TFormPlacement P(R.Frame, R.Held);
-        P.Show(136, 39, {&Screen, 1}, WindowSystem(R.System));
+        P.Show(Floor, {&Screen, 1}, WindowSystem(R.System));
         for (const Event& E : R.Events)
             EXPECT_EQ(P.On({milliseconds(E.At), E.Kind, E.State, E.Frame, false}), E.Asked)
                 << "at " << E.At;
@@ -227,7 +234,7 @@ TEST(FormPlacement, KeepsANormalFrameOnlyOnceItHasStayed) {
     const TBounds Moved{40, 50, 500, 400};
     const TBounds Sliding{40, 700, 500, 400};
     TFormPlacement P(Stored, wsNormal);
-    P.Show(136, 39, {&Screen, 1}, WindowSystem("X11"));
+    P.Show(Floor, {&Screen, 1}, WindowSystem("X11"));
     P.On({milliseconds(1000), K::Changed, wsNormal, std::nullopt, false});
     P.On({milliseconds(1300), K::Woken, wsNormal, Moved, false});
     EXPECT_EQ(P.NormalBounds(), Moved);
@@ -238,38 +245,88 @@ TEST(FormPlacement, KeepsANormalFrameOnlyOnceItHasStayed) {
     EXPECT_EQ(P.NormalBounds(), Moved) << "the slide was kept";
 }
 
-// The designed size grows with the display's scale, rounded to the nearest
-// pixel; the designed position stays.
+// The designed size grows with the monitor's density over the form's, by the
+// layer's one rule (ScaledLength); the designed position stays.
 TEST(FormPlacement, ScalesTheDesignedSizeNotThePosition) {
     struct Case {
-        double Scale;
+        double Dpi;
+        int PixelsPerInch;
         TBounds Held;
     };
     const TBounds Designed{193, 126, 465, 350};
     const Case Cases[] = {
-        {1.0, {193, 126, 465, 350}},
-        {1.5, {193, 126, 698, 525}},  // 697.5 rounds up, as Windows' MulDiv does
-        {2.0, {193, 126, 930, 700}},
-        {1.25, {193, 126, 581, 438}},
-        {0.0, Designed},  // an unknown scale leaves the size
+        {96, 96, {193, 126, 465, 350}},
+        {144, 96, {193, 126, 698, 525}},  // 697.5 rounds up, as Windows' MulDiv does
+        {192, 96, {193, 126, 930, 700}},
+        {120, 96, {193, 126, 581, 438}},
+        {96, 120, {193, 126, 372, 280}},  // designed on a denser monitor
+        {0, 96, Designed},                // an unknown density leaves the size
     };
     for (const Case& C : Cases) {
         TFormPlacement P(Designed, wsNormal);
-        EXPECT_EQ(P.ScaledBounds(C.Scale), C.Held) << C.Scale;
-        EXPECT_EQ(P.Bounds(), Designed) << C.Scale;  // only asked, not held
-        P.ScaleSize(C.Scale);
-        EXPECT_EQ(P.Bounds(), C.Held) << C.Scale;
+        EXPECT_EQ(P.ScaledBounds(C.Dpi, C.PixelsPerInch), C.Held)
+            << C.Dpi << "/" << C.PixelsPerInch;
+        EXPECT_EQ(P.Bounds(), Designed) << C.Dpi;  // only asked, not held
+        P.ScaleSize(C.Dpi, C.PixelsPerInch);
+        EXPECT_EQ(P.Bounds(), C.Held) << C.Dpi << "/" << C.PixelsPerInch;
     }
 }
 
-TEST(FormPlacement, ShowsAFrameTheUserCanReach) {
+TEST(FormPlacement, TheSmallestFrameWithoutConstraintsIsWindowsOwn) {
     // At least Windows' own minimum, and a pixel of client inside the frame.
     EXPECT_EQ(MinFrameWidth({}), 136);
     EXPECT_EQ(MinFrameHeight({}), 39);
     EXPECT_EQ(MinFrameWidth({100, 0, 100, 0}), 201);
     EXPECT_EQ(MinFrameHeight({4, 30, 4, 20}), 51);
-    TFormPlacement P({-5000, -5000, -1, -1}, wsNormal);
-    EXPECT_EQ(P.Show(136, 39, {&Screen, 1}, WindowSystem("X11")).Frame, (TBounds{0, 0, 136, 39}));
+}
+
+// A form's Constraints, in its designed pixels, become the frame's limits on
+// the monitor by the same rule as its size, never below the window system's
+// floor.
+TEST(FormPlacement, ScalesTheConstraintsAboveTheWindowSystemsFloor) {
+    struct Case {
+        const char* What;
+        TSizeConstraints Constraints;
+        double Dpi;
+        int PixelsPerInch;
+        TFrameLimits Limits;
+    };
+    const Case Cases[] = {
+        {"none: the floor alone", {}, 144, 96, {136, 39, 0, 0}},
+        {"a minimum above the floor", {200, 150, 0, 0}, 96, 96, {200, 150, 0, 0}},
+        {"scaled as the size is", {200, 150, 0, 0}, 120, 96, {250, 188, 0, 0}},  // 187.5 up
+        {"designed at 120 per inch", {200, 150, 0, 0}, 168, 120, {280, 210, 0, 0}},
+        {"a minimum below the floor", {100, 30, 0, 0}, 96, 96, {136, 39, 0, 0}},
+        {"a maximum", {0, 0, 640, 480}, 144, 96, {136, 39, 960, 720}},
+        {"a maximum below the minimum is raised to it",
+         {300, 200, 100, 20},
+         96,
+         96,
+         {300, 200, 300, 200}},
+        {"a maximum below the floor", {0, 0, 50, 20}, 96, 96, {136, 39, 136, 39}},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(FrameLimits(C.Constraints, C.Dpi, C.PixelsPerInch, 136, 39), C.Limits) << C.What;
+}
+
+// The first show brings the held frame within the limits (PlaceFrame), and
+// that frame is the one a maximized window returns to.
+TEST(FormPlacement, ShowsTheFrameWithinItsLimits) {
+    struct Case {
+        TBounds Held;
+        TFrameLimits Limits;
+        TBounds Shown;
+    };
+    const Case Cases[] = {
+        {{300, 200, 120, 90}, {200, 150, 0, 0}, {300, 200, 200, 150}},
+        {{300, 200, 900, 700}, {136, 39, 640, 480}, {300, 200, 640, 480}},
+    };
+    for (const Case& C : Cases) {
+        TFormPlacement P(C.Held, wsMaximized);
+        const TShowPlan Plan = P.Show(C.Limits, {&Screen, 1}, WindowSystem("X11"));
+        EXPECT_EQ(Plan.Frame, C.Shown) << C.Held;
+        EXPECT_EQ(P.NormalBounds(), C.Shown) << C.Held;
+    }
 }
 
 // What the window reports after each change, and where it is put back.
@@ -355,7 +412,7 @@ TEST(FormPlacement, ReturnsAMaximizedOrMinimizedWindowToItsNormalBounds) {
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Name);
         TFormPlacement P(R.Frame, R.Shown);
-        P.Show(136, 39, {&Screen, 1}, WindowSystem("wine"));
+        P.Show(Floor, {&Screen, 1}, WindowSystem("wine"));
         for (size_t I = 0; I < R.Changes.size(); ++I) {
             const Change& C = R.Changes[I];
             EXPECT_EQ(P.On({{}, TWindowEventKind::Changed, C.State, C.Frame, C.Dragging}).PutBack,
@@ -368,7 +425,7 @@ TEST(FormPlacement, ReturnsAMaximizedOrMinimizedWindowToItsNormalBounds) {
 
 TEST(FormPlacement, HoldsTheLastBoundsAndStateOnceTheWindowHasGone) {
     TFormPlacement P(Stored, wsNormal);
-    P.Show(136, 39, {&Screen, 1}, WindowSystem("X11"));
+    P.Show(Floor, {&Screen, 1}, WindowSystem("X11"));
     P.Hidden({1, 2, 300, 200}, wsMaximized);
     EXPECT_FALSE(P.Shown());
     EXPECT_EQ(P.Bounds(), (TBounds{1, 2, 300, 200}));

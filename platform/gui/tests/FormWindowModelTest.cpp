@@ -10,6 +10,7 @@
 #include "korvel/gui/FieldInput.h"
 #include "korvel/gui/FormWindowModel.h"
 #include "korvel/gui/MessageText.h"
+#include "korvel/gui/Scaling.h"
 
 std::ostream& operator<<(std::ostream& Out, const TBounds& B);
 
@@ -35,7 +36,10 @@ public:
     using TFormWindowModel::WindowGone;
     TFormPlacement& Placement() { return placement_; }
     TShowPlan Show(const char* System) {
-        return ShowForm(136, 39, {&Screen, 1}, WindowSystem(System));
+        return ShowForm(StandardDpi, 136, 39, {&Screen, 1}, WindowSystem(System));
+    }
+    TShowPlan ShowAt(double Dpi) {
+        return ShowForm(Dpi, 136, 39, {&Screen, 1}, WindowSystem("X11"));
     }
 
     std::vector<std::string> Log;
@@ -93,6 +97,36 @@ TEST_F(FormWindowModel, RunsOnShowWhileTheWindowIsHiddenAndShowsWhatItSet) {
     EXPECT_EQ(Form.BoundsRect(), Plan.Frame);
     Window.State = wsNormal;
     EXPECT_EQ(Form.BoundsRect(), Window.Bounds);
+}
+
+// The form's Constraints as OnShow left them, designed at its PixelsPerInch,
+// limit the frame it is shown with on the monitor's density.
+TEST(FormWindowModelLimits, ShowsTheFrameWithinTheConstraintsOnShowLeft) {
+    struct Case {
+        int PixelsPerInch;
+        double Dpi;
+        TSizeConstraints Constraints;
+        TBounds Shown;
+    };
+    const Case Cases[] = {
+        {96, 96, {}, {300, 200, 136, 90}},  // the floor alone
+        {96, 96, {200, 150, 0, 0}, {300, 200, 200, 150}},
+        {96, 144, {200, 150, 0, 0}, {300, 200, 300, 225}},
+        {120, 144, {200, 150, 0, 0}, {300, 200, 240, 180}},
+        {96, 96, {0, 0, 100, 80}, {300, 200, 136, 80}},  // never below the floor
+    };
+    for (const Case& C : Cases) {
+        TForm::TDefinition D;
+        D.Bounds = {300, 200, 500, 400};
+        D.PixelsPerInch = C.PixelsPerInch;
+        TForm Form{nullptr, D};
+        TRecordingWindow Window{Form};
+        Form.OnShow = [&](TComponent*) {
+            Form.SetBoundsRect({300, 200, 120, 90});
+            Form.SetConstraints(C.Constraints);
+        };
+        EXPECT_EQ(Window.ShowAt(C.Dpi).Frame, C.Shown) << C.PixelsPerInch << " on " << C.Dpi;
+    }
 }
 
 TEST_F(FormWindowModel, AnErrorInOnShowIsShownAndTheShowGoesOn) {

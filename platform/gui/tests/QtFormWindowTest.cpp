@@ -62,6 +62,36 @@ TEST_F(QtFormWindow, EveryCloseGoesThroughTheCloseQuery) {
     EXPECT_EQ(Closed, 1);
 }
 
+// The form's Constraints hold at the first show and while the window is
+// sized; without them the window takes every size, as before.
+TEST_F(QtFormWindow, KeepsTheSizeWithinTheConstraintsWhileSized) {
+    Form->OnShow = [&](TComponent*) {
+        Form->SetBoundsRect({100, 80, 120, 90});
+        Form->SetConstraints({200, 150, 400, 300});
+    };
+    Window->ShowFirstTime();
+    EXPECT_EQ(Window->size(), QSize(200, 150));  // raised at the show
+    EXPECT_EQ(Form->BoundsRect(), (TBounds{100, 80, 200, 150}));
+    struct Case {
+        QSize Asked, Given;
+    };
+    for (const Case& C : {Case{{50, 20}, {200, 150}}, Case{{900, 700}, {400, 300}},
+                          Case{{100, 250}, {200, 250}}, Case{{300, 200}, {300, 200}}}) {
+        Window->resize(C.Asked);
+        EXPECT_EQ(Window->size(), C.Given) << C.Asked.width() << "x" << C.Asked.height();
+    }
+    // Taken away while shown: every size again.
+    Form->SetConstraints({});
+    Window->resize(50, 20);
+    EXPECT_EQ(Window->size(), QSize(50, 20));
+}
+
+TEST_F(QtFormWindow, WithoutConstraintsTakesEverySize) {
+    Window->ShowFirstTime();
+    Window->resize(50, 20);
+    EXPECT_EQ(Window->size(), QSize(50, 20));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 // under wine the end-to-end tests' X desktop (tests/e2e/tools/on_wine_desktop.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "FormWindow.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/Forms.h"
+#include "korvel/gui/Scaling.h"
 
 namespace {
 
@@ -201,6 +203,55 @@ TEST_F(Win32FormWindow, TheCloseAndTheSessionsEndGoThroughTheCloseQuery) {
     EXPECT_EQ(Asked, 4);
     // Once the window has gone, the form keeps what it had last.
     EXPECT_EQ(Form->BoundsRect(), Shown);
+}
+
+// The form's Constraints, scaled to the window's DPI, hold at the first show
+// and while the window is sized (WM_GETMINMAXINFO, which Windows asks before
+// every change of size), never below Windows' own minimum.
+TEST_F(Win32FormWindow, KeepsTheSizeWithinTheConstraintsWhileSized) {
+    Form->OnShow = [&](TComponent*) {
+        Form->SetBoundsRect({100, 80, 120, 90});
+        Form->SetConstraints({200, 150, 400, 300});
+    };
+    Window->ShowFirstTime();
+    Dispatch();
+    const HWND Hwnd = Window->Handle();
+    const auto Scaled = [Dpi = GetDpiForWindow(Hwnd)](int L) { return ScaledLength(L, Dpi, 96); };
+    EXPECT_EQ(Frame(Hwnd), (TBounds{100, 80, Scaled(200), Scaled(150)}));  // raised at the show
+    struct Case {
+        int Width, Height, WidthGiven, HeightGiven;
+    };
+    for (const Case& C :
+         {Case{50, 20, Scaled(200), Scaled(150)}, Case{900, 700, Scaled(400), Scaled(300)},
+          Case{100, 250, Scaled(200), 250}, Case{300, 200, 300, 200}}) {
+        // Read before any message is handled: the window manager's late word
+        // on an earlier size (handled as a message under wine) is not this
+        // rule's.
+        SetWindowPos(Hwnd, nullptr, 0, 0, C.Width, C.Height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(Frame(Hwnd), (TBounds{100, 80, C.WidthGiven, C.HeightGiven}))
+            << C.Width << "x" << C.Height;
+    }
+    // Windows' own minimum stays the least, and a largest size of Windows'
+    // own below the form's is kept.
+    MINMAXINFO Info{};
+    Info.ptMinTrackSize = {Scaled(250), 5};
+    Info.ptMaxTrackSize = {Scaled(300), 5000};
+    EXPECT_EQ(SendMessageW(Hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info)), 0);
+    EXPECT_EQ(Info.ptMinTrackSize.x, Scaled(250));
+    EXPECT_EQ(Info.ptMinTrackSize.y, Scaled(150));
+    EXPECT_EQ(Info.ptMaxTrackSize.x, Scaled(300));
+    EXPECT_EQ(Info.ptMaxTrackSize.y, Scaled(300));
+}
+
+TEST_F(Win32FormWindow, WithoutConstraintsOnlyWindowsOwnMinimumHolds) {
+    Window->ShowFirstTime();
+    Dispatch();
+    const HWND Hwnd = Window->Handle();
+    SetWindowPos(Hwnd, nullptr, 0, 0, 50, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TBounds Sized = Frame(Hwnd);
+    EXPECT_EQ(Sized.Width, std::max(50, GetSystemMetrics(SM_CXMINTRACK)));
+    EXPECT_EQ(Sized.Height, std::max(20, GetSystemMetrics(SM_CYMINTRACK)));
 }
 
 }  // namespace

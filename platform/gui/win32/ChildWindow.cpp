@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Look.h"
-#include "WindowPlacement.h"
 #include "korvel/gui/Forms.h"
+#include "korvel/gui/Scaling.h"
 
 SIZE TextExtent(HWND Hwnd, HFONT Font, const std::wstring& Caption) {
     SIZE Size{0, 0};
@@ -65,9 +65,9 @@ void TChildWindow::UseTabStop(const TControl& Control) {
 RECT TChildWindow::PlaceOf(const TControl& Control, int MinWidth, int MinHeight) const {
     const TBounds& B = Control.BoundsRect();
     const int D = Dpi(), Ppi = PixelsPerInch(Control);
-    const int Left = placement::Scaled(B.Left, D, Ppi), Top = placement::Scaled(B.Top, D, Ppi);
-    return {Left, Top, Left + std::max(placement::Scaled(B.Width, D, Ppi), MinWidth),
-            Top + std::max(placement::Scaled(B.Height, D, Ppi), MinHeight)};
+    const int Left = ScaledLength(B.Left, D, Ppi), Top = ScaledLength(B.Top, D, Ppi);
+    return {Left, Top, Left + std::max(ScaledLength(B.Width, D, Ppi), MinWidth),
+            Top + std::max(ScaledLength(B.Height, D, Ppi), MinHeight)};
 }
 
 void TChildWindow::Place(const TControl& Control, int MinWidth, int MinHeight) {

@@ -9,9 +9,9 @@
 #include "Guarded.h"
 #include "Look.h"
 #include "WideText.h"
-#include "WindowPlacement.h"
 #include "korvel/gui/Application.h"
 #include "korvel/gui/RefusalNote.h"
+#include "korvel/gui/Scaling.h"
 
 TEditWindow::TEditWindow(TEdit& Edit, HWND Parent, TApplication& Application)
     : TChildWindow(Parent), edit_(Edit), application_(Application) {
@@ -63,10 +63,9 @@ void TEditWindow::PlaceNote() {
     RECT F;
     GetWindowRect(hwnd_, &F);
     MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&F), 2);
-    const TBounds B =
-        RefusalNoteBounds({F.left, F.top, F.right - F.left, F.bottom - F.top},
-                          placement::Scaled(RefusalNoteGap, Dpi(), PixelsPerInch(edit_)),
-                          TextExtent(note_, noteFont_, L"|").cy);
+    const TBounds B = RefusalNoteBounds({F.left, F.top, F.right - F.left, F.bottom - F.top},
+                                        ScaledLength(RefusalNoteGap, Dpi(), PixelsPerInch(edit_)),
+                                        TextExtent(note_, noteFont_, L"|").cy);
     SetWindowPos(note_, HWND_TOP, B.Left, B.Top, B.Width, B.Height, SWP_NOACTIVATE);
 }
 

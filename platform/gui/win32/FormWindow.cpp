@@ -10,6 +10,7 @@
 #include "korvel/gui/Captions.h"
 #include "korvel/gui/MessageText.h"
 #include "korvel/gui/RefusalNote.h"
+#include "korvel/gui/Scaling.h"
 
 namespace {
 
@@ -72,20 +73,16 @@ TFormWindow::TFormWindow(TForm& Form, TApplication& Application)
     : TFormWindowModel(Form, [&Application] { Application.HandleException(); }),
       application_(Application),
       system_(WindowSystem(UnderWine() ? TWindowSystemKind::Wine : TWindowSystemKind::Windows)) {
-    // A DPI over the one the form was designed at; 0 when either is unknown.
-    const auto DesignScale = [this](UINT Dpi) {
-        return form_.PixelsPerInch() > 0 ? static_cast<double>(Dpi) / form_.PixelsPerInch() : 0.0;
-    };
     // Made where it is designed to be, sized for the system's DPI: the bounds
     // it is first shown at are most often the same, and then showing it
     // moves nothing.
-    const TBounds First = placement_.ScaledBounds(DesignScale(GetDpiForSystem()));
+    const TBounds First = placement_.ScaledBounds(GetDpiForSystem(), form_.PixelsPerInch());
     hwnd_ = CreateWindowExW(0, FormClassName, widetext::ToWide(form_.Caption()).c_str(),
                             WS_OVERLAPPEDWINDOW, First.Left, First.Top, First.Width, First.Height,
                             nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw Exception("Cannot create the window.");
     // Its own DPI, where that differs from the system's (another monitor's).
-    placement_.ScaleSize(DesignScale(GetDpiForWindow(hwnd_)));
+    placement_.ScaleSize(GetDpiForWindow(hwnd_), form_.PixelsPerInch());
 
     // Each caption right before the control it names: Windows names a text
     // field by the static text before it in Z order, and screen readers meet
@@ -171,7 +168,7 @@ void TFormWindow::ShowFirstTime() {
     if (auto State = placement::StartupState(Startup.dwFlags, Startup.wShowWindow))
         placement_.SetState(*State);
 
-    const TShowPlan Plan = ShowForm(GetSystemMetrics(SM_CXMINTRACK),
+    const TShowPlan Plan = ShowForm(GetDpiForWindow(hwnd_), GetSystemMetrics(SM_CXMINTRACK),
                                     GetSystemMetrics(SM_CYMINTRACK), Monitors(), system_);
     mappedAt_ = GetTickCount64();
     const UINT Command = placement::ShowCommand(Plan.MapAs);
@@ -233,18 +230,11 @@ LRESULT CALLBACK TFormWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L
 
 LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
     switch (Msg) {
-        case WM_CLOSE:  // the title bar's button, the window menu, Alt+F4
-            if (CloseForm()) DestroyWindow(hwnd_);
-            return 0;
+        case WM_CLOSE:
         case WM_QUERYENDSESSION:
-            return QueryEndSession();
-        case WM_ENDSESSION:  // everything was saved at the question before
-            if (W) DestroyWindow(hwnd_);
-            return 0;
+        case WM_ENDSESSION:
         case WM_DESTROY:
-            WindowGone();
-            if (OnClosed) OnClosed();
-            return 0;
+            return Closing(Msg, W);
         case WM_ACTIVATE:
             Activated(LOWORD(W) != WA_INACTIVE);
             return 0;
@@ -266,13 +256,30 @@ LRESULT TFormWindow::Handle(UINT Msg, WPARAM W, LPARAM L) {
             Life(TWindowEventKind::Woken);
             return 0;
         case WM_CTLCOLORSTATIC:
-            if (auto Brush = NoteColours(reinterpret_cast<HWND>(L), reinterpret_cast<HDC>(W)))
-                return Brush;
-            break;
+            return NoteColours(reinterpret_cast<HWND>(L), reinterpret_cast<HDC>(W));
+        case WM_GETMINMAXINFO:
+            return TrackLimits(*reinterpret_cast<MINMAXINFO*>(L));
         case WM_DPICHANGED:
             return DpiChanged(*reinterpret_cast<const RECT*>(L));
     }
     return DefWindowProcW(hwnd_, Msg, W, L);
+}
+
+// The close, the session's end and the window's end; the message's result.
+LRESULT TFormWindow::Closing(UINT Msg, WPARAM W) {
+    switch (Msg) {
+        case WM_CLOSE:  // the title bar's button, the window menu, Alt+F4
+            if (CloseForm()) DestroyWindow(hwnd_);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return QueryEndSession();
+        case WM_ENDSESSION:  // everything was saved at the question before
+            if (W) DestroyWindow(hwnd_);
+            return 0;
+    }
+    WindowGone();  // WM_DESTROY
+    if (OnClosed) OnClosed();
+    return 0;
 }
 
 // Log-off or shut-down: saved now; a failed save holds it up, with the
@@ -298,7 +305,7 @@ void TFormWindow::Activated(bool Active) {
 }
 
 // The refusal note in the colour of a warning, on the window's face: the
-// brush for a field's note, null for any other static control.
+// brush for a field's note, Windows' own for any other static control.
 LRESULT TFormWindow::NoteColours(HWND Static, HDC Dc) {
     for (TEditWindow* E : edits_)
         if (Static == E->Note()) {
@@ -307,6 +314,18 @@ LRESULT TFormWindow::NoteColours(HWND Static, HDC Dc) {
             SetBkColor(Dc, GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
+    return DefWindowProcW(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(Dc),
+                          reinterpret_cast<LPARAM>(Static));
+}
+
+// The frame's limits while the user sizes it: the form's Constraints, never
+// below Windows' own minimum, which Info brings. The message's result: 0.
+LRESULT TFormWindow::TrackLimits(MINMAXINFO& Info) {
+    const TFrameLimits L =
+        FrameLimitsAt(GetDpiForWindow(hwnd_), Info.ptMinTrackSize.x, Info.ptMinTrackSize.y);
+    Info.ptMinTrackSize = {L.MinWidth, L.MinHeight};
+    if (L.MaxWidth) Info.ptMaxTrackSize.x = std::min<LONG>(Info.ptMaxTrackSize.x, L.MaxWidth);
+    if (L.MaxHeight) Info.ptMaxTrackSize.y = std::min<LONG>(Info.ptMaxTrackSize.y, L.MaxHeight);
     return 0;
 }
 

@@ -42,9 +42,11 @@ private:
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
     // The window's messages, each to its handler below.
     LRESULT Handle(UINT Msg, WPARAM W, LPARAM L);
+    LRESULT Closing(UINT Msg, WPARAM W);
     LRESULT QueryEndSession();
     void Activated(bool Active);
     LRESULT NoteColours(HWND Static, HDC Dc);
+    LRESULT TrackLimits(MINMAXINFO& Info);
     LRESULT DpiChanged(const RECT& Suggested);
     void Rescale();
     // An event of the window's life for the placement, and what it asks.

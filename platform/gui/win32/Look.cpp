@@ -4,13 +4,13 @@
 #include <string>
 
 #include "WideText.h"
-#include "WindowPlacement.h"
+#include "korvel/gui/Scaling.h"
 
 namespace look {
 
 LOGFONTW ToLogFont(const TFont& Font, int PixelsPerInch, int Dpi) {
     LOGFONTW F{};
-    F.lfHeight = placement::Scaled(Font.Height, Dpi, PixelsPerInch);
+    F.lfHeight = ScaledLength(Font.Height, Dpi, PixelsPerInch);
     F.lfWeight = (Font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
     F.lfItalic = (Font.Style & fsItalic) ? TRUE : FALSE;
     F.lfUnderline = (Font.Style & fsUnderline) ? TRUE : FALSE;

@@ -8,6 +8,7 @@
 #include "Look.h"
 #include "WideText.h"
 #include "korvel/gui/PathEllipsis.h"
+#include "korvel/gui/Scaling.h"
 
 namespace {
 
@@ -96,20 +97,22 @@ LRESULT CALLBACK TPanelWindow::WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM 
             },
             Default);
     }
-    if (Self && Msg == WM_PAINT) {
-        // Painting raises nothing of ours; what little could (out of memory)
-        // leaves the panel unpainted rather than end the program.
-        return Guarded(
-            [&] {
-                Self->Paint();
-                return LRESULT{0};
-            },
-            [&] {
-                ValidateRect(Hwnd, nullptr);
-                return LRESULT{0};
-            });
-    }
+    if (Self && Msg == WM_PAINT) return Self->GuardedPaint();
     return Default();
+}
+
+// Painting raises nothing of ours; what little could (out of memory) leaves
+// the panel unpainted rather than end the program.
+LRESULT TPanelWindow::GuardedPaint() noexcept {
+    return Guarded(
+        [&] {
+            Paint();
+            return LRESULT{0};
+        },
+        [&] {
+            ValidateRect(hwnd_, nullptr);
+            return LRESULT{0};
+        });
 }
 
 void TPanelWindow::ShowTooltip(const MSG& First) {
@@ -132,7 +135,7 @@ void TPanelWindow::ShowTooltip(const MSG& First) {
     Tool.lpszText = const_cast<wchar_t*>(Whole.c_str());
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
     // A long path wraps rather than running off the screen.
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(600, Dpi(), 96));
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, ScaledLength(600, Dpi(), StandardDpi));
     // The move that made it is the tooltip's first.
     SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&First));
 }

@@ -29,6 +29,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) noexcept;
     void Paint();
+    LRESULT GuardedPaint() noexcept;
     // Where the caption is drawn: the client area inside the bevel.
     RECT CaptionRect() const;
     std::wstring FittingCaption(HDC Dc, const RECT& Room) const;

@@ -47,9 +47,4 @@ UINT ShowCommand(TWindowState State) {
     return SW_SHOWNORMAL;
 }
 
-int Scaled(int Length, int Dpi, int PixelsPerInch) {
-    if (PixelsPerInch <= 0 || Dpi == PixelsPerInch) return Length;
-    return MulDiv(Length, Dpi, PixelsPerInch);
-}
-
 }  // namespace placement

@@ -28,7 +28,4 @@ std::optional<TWindowState> StartupState(DWORD Flags, WORD ShowWindow);
 // The show command that shows a window in State.
 UINT ShowCommand(TWindowState State);
 
-// A length designed at PixelsPerInch, in pixels at Dpi.
-int Scaled(int Length, int Dpi, int PixelsPerInch);
-
 }  // namespace placement

@@ -11,6 +11,7 @@
 
 #include "korvel/gui/Graphics.h"
 #include "korvel/gui/Peers.h"
+#include "korvel/gui/Placement.h"
 #include "korvel/gui/Reachable.h"
 #include "korvel/gui/WindowSystems.h"
 
@@ -68,6 +69,13 @@ struct TWindowStep {
 int MinFrameWidth(const TMargins& Margins);
 int MinFrameHeight(const TMargins& Margins);
 
+// The sizes a form's frame may have on a monitor of Dpi (ScaledLength): its
+// Constraints, designed at PixelsPerInch, scaled by the same rule as its
+// size, and never a minimum below the window system's own floor (FloorWidth
+// by FloorHeight). A maximum below the minimum is raised to it.
+TFrameLimits FrameLimits(const TSizeConstraints& Constraints, double Dpi, int PixelsPerInch,
+                         int FloorWidth, int FloorHeight);
+
 class TFormPlacement {
 public:
     TFormPlacement() = default;
@@ -80,20 +88,20 @@ public:
     TWindowState State() const noexcept { return state_; }
     void SetBounds(const TBounds& Bounds) { bounds_ = Bounds; }
     void SetState(TWindowState State) { state_ = State; }
-    // The held bounds with their size grown by Scale, the display's scale
-    // over the one the form was designed for, as its text and controls grow;
-    // the position stays. As held for a scale of 0 or less (unknown).
-    TBounds ScaledBounds(double Scale) const;
-    // Before the first show: the held bounds become ScaledBounds(Scale).
-    void ScaleSize(double Scale) { bounds_ = ScaledBounds(Scale); }
+    // The held bounds with their size, designed at PixelsPerInch, scaled to
+    // a monitor of Dpi (ScaledSize), as the form's text and controls grow;
+    // the position stays.
+    TBounds ScaledBounds(double Dpi, int PixelsPerInch) const;
+    // Before the first show: the held bounds become ScaledBounds.
+    void ScaleSize(double Dpi, int PixelsPerInch) { bounds_ = ScaledBounds(Dpi, PixelsPerInch); }
 
-    // The first show: the held frame, raised to at least MinWidth by
-    // MinHeight and placed among Monitors within the user's reach
-    // (PlaceFrame), in the held state, as System shows a window so that it
-    // can be restored to that frame: a window held maximized is placed at its
-    // normal bounds first, and so maximizes on their monitor. From here on
-    // the window has the bounds and the state.
-    TShowPlan Show(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
+    // The first show: the held frame, brought within Limits and placed
+    // among Monitors within the user's reach (PlaceFrame), in the held
+    // state, as System shows a window so that it can be restored to that
+    // frame: a window held maximized is placed at its normal bounds first,
+    // and so maximizes on their monitor. From here on the window has the
+    // bounds and the state.
+    TShowPlan Show(const TFrameLimits& Limits, std::span<const TMonitor> Monitors,
                    const TWindowSystem& System);
 
     // While shown: the bounds a maximized or minimized window returns to.

@@ -40,9 +40,14 @@ protected:
     // The first show, up to the map: runs the form's OnShow while the window
     // is still hidden (an error is shown, and the show goes on with what it
     // had set), then plans the frame and state the window is mapped with
-    // (TFormPlacement::Show). The window counts as shown from here on.
-    TShowPlan ShowForm(int MinWidth, int MinHeight, std::span<const TMonitor> Monitors,
-                       const TWindowSystem& System);
+    // (TFormPlacement::Show), within the limits OnShow left on a monitor of
+    // Dpi (FrameLimitsAt). The window counts as shown from here on.
+    TShowPlan ShowForm(double Dpi, int FloorWidth, int FloorHeight,
+                       std::span<const TMonitor> Monitors, const TWindowSystem& System);
+
+    // The sizes the frame may have on a monitor of Dpi: the form's
+    // Constraints, and at least the window system's own floor (FrameLimits).
+    TFrameLimits FrameLimitsAt(double Dpi, int FloorWidth, int FloorHeight) const;
 
     // A text field of the window, as the field's rule sees it; the window's
     // fields outlive every close.

@@ -24,6 +24,7 @@ public:
         TFont Font;
         int PixelsPerInch = 96;
         int TextHeight = 12;
+        TSizeConstraints Constraints;
     };
 
     explicit TForm(TComponent* Owner);
@@ -57,6 +58,12 @@ public:
     int PixelsPerInch() const noexcept { return pixelsPerInch_; }
     int TextHeight() const noexcept { return textHeight_; }
 
+    // The smallest and largest frame the window may have, at its first show
+    // and while the user sizes it, in designed pixels (scaled as the form's
+    // size is); none by default.
+    const TSizeConstraints& Constraints() const noexcept { return constraints_; }
+    void SetConstraints(const TSizeConstraints& Value);
+
     TNotifyEvent OnShow;
     TCloseQueryEvent OnCloseQuery;
 
@@ -82,4 +89,5 @@ private:
     TFont font_;
     int pixelsPerInch_ = 96;
     int textHeight_ = 12;
+    TSizeConstraints constraints_;
 };

@@ -14,6 +14,17 @@ struct TBounds {
     bool operator==(const TBounds&) const = default;
 };
 
+// The smallest and the largest outer frame a form may have, in the pixels it
+// was designed in (its PixelsPerInch); 0 sets no limit.
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;
+    int MaxHeight = 0;
+
+    bool operator==(const TSizeConstraints&) const = default;
+};
+
 // The system's colours; the backend takes each from its desktop theme.
 enum TColor { clBtnFace, clWindowText, clWindow };
 
