@@ -14,6 +14,7 @@ headless weston, whose seat has no keyboard and so no input method.
 """
 import os
 import signal
+import sys
 import time
 import unittest
 
@@ -141,7 +142,13 @@ class NativeWaylandTest(DesktopCase):
         time.sleep(0.5)
         self.assertTrue(p.running(), "the program ended by itself")
         os.kill(p.proc.pid, sig)
-        self.assertEqual(p.wait_exit(), 0, f"ended by {sig!r}")
+        status = p.wait_exit()
+        if status != 0:
+            log = os.path.join(p.folder, "korvel.log")
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    sys.stderr.write(f"the program's log:\n{f.read()}\n")
+        self.assertEqual(status, 0, f"ended by {sig!r}")
 
     def test_first_run_stores_the_designed_size(self):
         p = self.program()
